@@ -1,0 +1,39 @@
+#include "engine/Resources.h"
+
+#include <string>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+int& UnloadCalls() {
+  static int calls = 0;
+  return calls;
+}
+}  // namespace
+
+Ref<Object> Resources::LoadFitting(std::string_view path, const std::function<bool(const Object&)>& fits) {
+  if (!AssetRegistry::IsValidName(path)) {
+    Debug::LogError("Resources.Load: refused resource name '" + std::string(path) +
+                    "' (names are relative, '/'-separated, without '..', of [A-Za-z0-9_./-])");
+    return {};
+  }
+  std::vector<DataError> problems;
+  Ref<Object> found = AssetRegistry::Load("resources/" + std::string(path), fits, &problems);
+  for (const DataError& e : problems) Debug::LogError(e.what());
+  return found;
+}
+
+Ref<Object> Resources::Load(std::string_view path) {
+  return LoadFitting(path, [](const Object&) { return true; });
+}
+
+void Resources::UnloadUnusedAssets() { ++UnloadCalls(); }
+int Resources::unloadUnusedAssetsCalls() { return UnloadCalls(); }
+
+namespace detail {
+void ResetResourceCounters() { UnloadCalls() = 0; }
+}  // namespace detail
+
+}  // namespace engine

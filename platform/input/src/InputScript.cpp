@@ -1,0 +1,179 @@
+#include "engine/InputScript.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Time.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+struct LineParser {
+  const std::string& label;
+  int line;
+
+  [[noreturn]] void Fail(const std::string& message) const { throw InputScriptError(label, line, message); }
+
+  void OnlyKeys(const json& j, std::initializer_list<std::string_view> allowed, std::string_view where) const {
+    for (const auto& [key, value] : j.items())
+      if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
+        Fail("unknown field \"" + key + "\"" + (where.empty() ? "" : " in " + std::string(where)));
+  }
+
+  float Number(const json& j, const char* field) const {
+    const auto it = j.find(field);
+    if (it == j.end() || !it->is_number()) Fail(std::string("\"") + field + "\" must be a number");
+    return it->get<float>();
+  }
+
+  std::string Text(const json& j, const char* field) const {
+    const auto it = j.find(field);
+    if (it == j.end() || !it->is_string()) Fail(std::string("\"") + field + "\" must be a string");
+    return it->get<std::string>();
+  }
+
+  bool Down(const json& j) const {
+    const std::string action = Text(j, "action");
+    if (action == "down") return true;
+    if (action == "up") return false;
+    Fail("\"action\" must be \"down\" or \"up\", not \"" + action + "\"");
+  }
+
+  TouchPhase Phase(const json& j) const {
+    static constexpr std::pair<std::string_view, TouchPhase> kPhases[] = {{"began", TouchPhase::Began},
+                                                                         {"moved", TouchPhase::Moved},
+                                                                         {"stationary", TouchPhase::Stationary},
+                                                                         {"ended", TouchPhase::Ended},
+                                                                         {"canceled", TouchPhase::Canceled}};
+    const std::string phase = Text(j, "phase");
+    for (const auto& [name, value] : kPhases)
+      if (name == phase) return value;
+    Fail("unknown touch phase \"" + phase + "\"");
+  }
+
+  void Key(const json& j, FrameEvents& out) const {
+    OnlyKeys(j, {"frame", "t", "key", "action"}, {});
+    const std::string name = Text(j, "key");
+    const std::optional<KeyCode> key = KeyCodeFromName(name);
+    if (!key || *key == KeyCode::None) Fail("unknown key \"" + name + "\"");
+    out.keys.push_back({*key, Down(j)});
+  }
+
+  void TouchLine(const json& j, FrameEvents& out) const {
+    OnlyKeys(j, {"frame", "t", "touch", "phase", "x", "y"}, {});
+    const json& finger = j["touch"];
+    if (!finger.is_number_integer() || finger.get<long long>() < 0 || finger.get<long long>() > 1000)
+      Fail("\"touch\" must be a finger number from 0 to 1000");
+    out.touches.push_back({finger.get<int>(), Phase(j), Vector2(Number(j, "x"), Number(j, "y"))});
+  }
+
+  void Mouse(const json& j, FrameEvents& out) const {
+    OnlyKeys(j, {"frame", "t", "mouse"}, {});
+    const json& m = j["mouse"];
+    if (!m.is_object()) Fail("\"mouse\" must be an object with x and y");
+    OnlyKeys(m, {"x", "y", "button", "action"}, "mouse");
+    FrameEvents::Mouse event{Vector2(Number(m, "x"), Number(m, "y")), -1, false};
+    if (m.contains("button")) {
+      const json& b = m["button"];
+      if (!b.is_number_integer() || b.get<long long>() < 0 || b.get<long long>() > 6)
+        Fail("mouse \"button\" must be 0 to 6");
+      event.button = b.get<int>();
+      event.down = Down(m);
+    } else if (m.contains("action")) {
+      Fail("mouse \"action\" needs a \"button\"");
+    }
+    out.mouse.push_back(event);
+  }
+
+  void Ui(const json& j, FrameEvents& out) const {
+    OnlyKeys(j, {"frame", "t", "ui", "object"}, {});
+    if (Text(j, "ui") != "click") Fail("\"ui\" must be \"click\"");
+    std::string object = Text(j, "object");
+    if (object.empty()) Fail("\"object\" must name an object path");
+    out.uiClicks.push_back(std::move(object));
+  }
+
+  void App(const json& j, FrameEvents& out) const {
+    OnlyKeys(j, {"frame", "t", "app", "value"}, {});
+    const std::string kind = Text(j, "app");
+    const auto value = j.find("value");
+    if (value == j.end() || !value->is_boolean()) Fail("\"value\" must be true or false");
+    if (kind == "focus") out.app.push_back({FrameEvents::App::Focus, value->get<bool>()});
+    else if (kind == "pause") out.app.push_back({FrameEvents::App::Pause, value->get<bool>()});
+    else Fail("\"app\" must be \"focus\" or \"pause\", not \"" + kind + "\"");
+  }
+
+  void Quit(const json& j, FrameEvents& out) const {
+    OnlyKeys(j, {"frame", "t", "quit"}, {});
+    if (j["quit"] != json(true)) Fail("\"quit\" must be true");
+    out.quit = true;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<ScriptedInputSource> ScriptedInputSource::Parse(std::string_view text, std::string label) {
+  auto source = std::unique_ptr<ScriptedInputSource>(new ScriptedInputSource());
+  std::istringstream in{std::string(text)};
+  std::string raw;
+  int number = 0;
+  while (std::getline(in, raw)) {
+    ++number;
+    if (raw.find_first_not_of(" \t\r") == std::string::npos) continue;
+    const LineParser p{label, number};
+    json j = json::parse(raw, nullptr, false);
+    if (j.is_discarded()) p.Fail("not valid JSON");
+    if (!j.is_object()) p.Fail("a line must be a JSON object");
+    Line line;
+    const bool hasFrame = j.contains("frame"), hasTime = j.contains("t");
+    if (hasFrame == hasTime) p.Fail("a line needs exactly one of \"frame\" and \"t\"");
+    if (hasFrame) {
+      const json& f = j["frame"];
+      if (!f.is_number_integer() || f.get<long long>() < 1 || f.get<long long>() > 100'000'000)
+        p.Fail("\"frame\" must be a whole number from 1");
+      line.frame = f.get<int>();
+    } else {
+      const json& t = j["t"];
+      if (!t.is_number() || !(t.get<double>() >= 0.0)) p.Fail("\"t\" must be a time in seconds, 0 or more");
+      line.time = t.get<double>();
+    }
+    int kinds = 0;
+    for (const char* kind : {"key", "touch", "mouse", "ui", "app", "quit"}) kinds += j.contains(kind) ? 1 : 0;
+    if (kinds != 1) p.Fail("a line needs exactly one of key, touch, mouse, ui, app, quit");
+    if (j.contains("key")) p.Key(j, line.events);
+    else if (j.contains("touch")) p.TouchLine(j, line.events);
+    else if (j.contains("mouse")) p.Mouse(j, line.events);
+    else if (j.contains("ui")) p.Ui(j, line.events);
+    else if (j.contains("app")) p.App(j, line.events);
+    else p.Quit(j, line.events);
+    source->lines_.push_back(std::move(line));
+  }
+  return source;
+}
+
+std::unique_ptr<ScriptedInputSource> ScriptedInputSource::Load(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw InputScriptError(file.string(), 0, "cannot be read");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), file.string());
+}
+
+void ScriptedInputSource::Poll(double frameTime, FrameEvents& out) { PollAt(Time::frameCount(), frameTime, out); }
+
+void ScriptedInputSource::PollAt(int frame, double time, FrameEvents& out) {
+  for (Line& line : lines_) {
+    if (line.done) continue;
+    const bool due = line.frame ? *line.frame <= frame : *line.time <= time + 1e-6;
+    if (!due) continue;
+    out.Append(line.events);
+    line.done = true;
+    ++delivered_;
+  }
+}
+
+}  // namespace engine

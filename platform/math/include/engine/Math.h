@@ -1,0 +1,11 @@
+#pragma once
+#include "engine/AnimationCurve.h"
+#include "engine/Color.h"
+#include "engine/Conversions.h"
+#include "engine/Geometry.h"
+#include "engine/Gradient.h"
+#include "engine/Mathf.h"
+#include "engine/Matrix4x4.h"
+#include "engine/Quaternion.h"
+#include "engine/Random.h"
+#include "engine/Vector.h"
