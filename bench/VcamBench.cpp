@@ -1,0 +1,80 @@
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/Core.h"
+#include "engine/Render.h"
+#include "engine/vcam/Cinemachine.h"
+
+namespace {
+
+std::atomic<long long> gAllocations{0};
+
+}  // namespace
+
+// Counts every heap allocation of this benchmark process. GCC cannot see that the replaced new mallocs.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace engine;
+
+void BM_TwoHundredVirtualCameraUpdates(benchmark::State& state) {
+  Debug::SetStderrEnabled(false);
+  Engine::Options options;
+  options.inMemoryStores = true;
+  options.loadFirstScene = false;
+  options.userDir = std::filesystem::temp_directory_path() / "stuntbike-bench-user";
+  options.cacheDir = std::filesystem::temp_directory_path() / "stuntbike-bench-cache";
+  auto eng = std::make_unique<Engine>(options);
+  render::RegisterTypes(eng->types());
+  vcam::RegisterTypes(eng->types());
+  eng->Start();
+  Ref<GameObject> output = GameObject::Create("Main Camera");
+  output->AddComponent<Camera>();
+  output->AddComponent<vcam::CinemachineBrain>();
+  std::vector<Ref<vcam::CinemachineVirtualCamera>> cams;
+  std::vector<Ref<Transform>> targets;
+  for (int i = 0; i < 200; ++i) {
+    Ref<GameObject> target = GameObject::Create("Target");
+    target->transform().set_position(Vector3(static_cast<float>(i), 0.0f, 0.0f));
+    targets.emplace_back(&target->transform());
+    Ref<GameObject> go = GameObject::Create("Vcam");
+    Ref<vcam::CinemachineVirtualCamera> cam = go->AddComponent<vcam::CinemachineVirtualCamera>();
+    go->AddComponent<vcam::CinemachineTransposer>();
+    go->AddComponent<vcam::CinemachineComposer>();
+    cam->Follow = targets.back();
+    cam->LookAt = targets.back();
+    cam->Priority = i;
+    cams.push_back(cam);
+  }
+  for (int i = 0; i < 10; ++i) eng->RunFrame(1.0 / 60.0);
+  const long long before = gAllocations.load();
+  long long frames = 0;
+  float t = 0.0f;
+  for (auto _ : state) {
+    t += 1.0f / 60.0f;
+    for (std::size_t i = 0; i < targets.size(); ++i)
+      targets[i]->set_position(Vector3(static_cast<float>(i), Mathf::Sin(t), t));
+    for (const auto& cam : cams) cam->UpdateCameraState(1.0f / 60.0f);
+    eng->RunFrame(1.0 / 60.0);
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+  eng.reset();
+}
+BENCHMARK(BM_TwoHundredVirtualCameraUpdates)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

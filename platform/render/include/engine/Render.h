@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/Camera.h"
+#include "engine/Graphics.h"
+#include "engine/Material.h"
+#include "engine/Mesh.h"
+#include "engine/RenderSettings.h"
+#include "engine/Renderer.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+
+namespace engine {
+class Engine;
+class TypeRegistry;
+
+namespace render {
+// Components (Camera, MeshFilter, MeshRenderer, SkinnedMeshRenderer, Light) with their serialized fields,
+// the render enums, and the asset kinds .mat.json, .mesh.json, .mesh, .png, .sprite.json,
+// .rendertexture.json, .shader.json.
+void RegisterTypes(TypeRegistry& registry);
+// Resets the module's globals, loads the shader stubs of <data>/assets/shaders and adds the rendering
+// hook (P13). Call once per Engine, after constructing it.
+void Install(Engine& engine);
+// The cameras and visibility messages of P13 (the hook calls it; a canvas update registered before it
+// runs first).
+void RenderFrame();
+}  // namespace render
+}  // namespace engine

@@ -1,0 +1,299 @@
+#include "engine/Graphics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "RenderState.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/MonoBehaviour.h"
+#include "engine/Render.h"
+
+namespace engine {
+
+namespace render::detail {
+
+State& S() {
+  static State state;
+  return state;
+}
+
+void ResetState() { S() = State{}; }
+
+namespace {
+
+template <class F>
+void SendToObject(GameObject& go, Message message, std::string_view method, F&& f) {
+  const std::vector<Component*> components = go.components();
+  for (Component* c : components) {
+    if ((c->messageMask() & Bit(message)) == 0 || c->isMarkedForDestroy()) continue;
+    auto* mb = dynamic_cast<MonoBehaviour*>(c);
+    if (!mb || !mb->isActiveAndEnabled()) continue;
+    engine::detail::Boundary(*c, method, [&] { f(*mb); });
+  }
+}
+
+bool LayerInMask(int layer, int mask) { return layer >= 0 && layer < 32 && (mask & (1 << layer)) != 0; }
+
+Bounds WorldBounds(const Bounds& local, const Matrix4x4& m) {
+  const Vector3 c = m.MultiplyPoint3x4(local.center);
+  const Vector3 e = local.extents;
+  const Vector3 w(std::fabs(m.m00) * e.x + std::fabs(m.m01) * e.y + std::fabs(m.m02) * e.z,
+                  std::fabs(m.m10) * e.x + std::fabs(m.m11) * e.y + std::fabs(m.m12) * e.z,
+                  std::fabs(m.m20) * e.x + std::fabs(m.m21) * e.y + std::fabs(m.m22) * e.z);
+  return Bounds(c, w * 2.0f);
+}
+
+void RecordRendererDraws(Renderer& r, CameraRenderRecord& rec) {
+  const Ref<Mesh> mesh = r.drawnMesh();
+  const std::vector<Ref<Material>> materials = r.sharedMaterials();
+  const int layer = r.gameObject()->layer();
+  const Matrix4x4 matrix = r.transform().localToWorldMatrix();
+  const std::size_t count = std::max<std::size_t>(1, materials.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    DrawRecord d;
+    d.mesh = mesh;
+    d.matrix = matrix;
+    d.material = i < materials.size() ? materials[i] : Ref<Material>();
+    d.submesh = mesh ? std::min(static_cast<int>(i), std::max(0, mesh->subMeshCount() - 1)) : 0;
+    d.layer = layer;
+    d.renderer = Ref<Renderer>(&r);
+    d.block = r.propertyBlock().properties();
+    d.invertCulling = S().invertCulling;
+    d.pixelLightCount = QualitySettings::pixelLightCount();
+    d.castShadows = r.shadowCastingMode() != ShadowCastingMode::Off;
+    d.receiveShadows = r.receiveShadows();
+    rec.draws.push_back(std::move(d));
+  }
+}
+
+void RunImageEffects(Camera& cam, RenderTexture& target, bool toScreen) {
+  std::vector<MonoBehaviour*> effects;
+  for (Component* c : cam.gameObject()->components()) {
+    if ((c->messageMask() & Bit(Message::OnRenderImage)) == 0 || c->isMarkedForDestroy()) continue;
+    if (auto* mb = dynamic_cast<MonoBehaviour*>(c); mb && mb->isActiveAndEnabled()) effects.push_back(mb);
+  }
+  if (effects.empty()) return;
+  Ref<RenderTexture> src = RenderTexture::GetTemporary(target.width(), target.height(), 0, target.format());
+  Graphics::Blit(Ref<Texture>(&target), src);
+  for (std::size_t i = 0; i < effects.size(); ++i) {
+    const bool last = i + 1 == effects.size();
+    Ref<RenderTexture> dst = last ? (toScreen ? Ref<RenderTexture>() : Ref<RenderTexture>(&target))
+                                  : RenderTexture::GetTemporary(target.width(), target.height(), 0, target.format());
+    MonoBehaviour* effect = effects[i];
+    if (effect->isDestroyed()) continue;
+    engine::detail::Boundary(*effect, "OnRenderImage", [&] { effect->OnRenderImage(src.get(), dst.get()); });
+    RenderTexture::ReleaseTemporary(src);
+    src = last ? Ref<RenderTexture>() : dst;
+  }
+}
+
+}  // namespace
+
+void RenderCamera(Camera& cam) {
+  State& s = S();
+  if (cam.rendering) {
+    Debug::LogError("Camera.Render: camera '" + cam.name() + "' is already rendering; the recursive render is refused");
+    return;
+  }
+  cam.rendering = true;
+  const Ref<Camera> self(&cam);
+  const Ref<Camera> previous = s.current;
+  const int previousRecord = s.currentRecord;
+  s.current = self;
+
+  int index = -1;
+  CameraRenderRecord local;
+  if (s.logEnabled) {
+    s.renders.emplace_back();
+    index = static_cast<int>(s.renders.size()) - 1;
+  }
+  s.currentRecord = index;
+  auto rec = [&]() -> CameraRenderRecord& { return index >= 0 ? s.renders[static_cast<std::size_t>(index)] : local; };
+  rec().camera = self;
+
+  GameObject& go = *cam.gameObject();
+  SendToObject(go, Message::OnPreCull, "OnPreCull", [](MonoBehaviour& m) { m.OnPreCull(); });
+  if (!self) {
+    s.current = previous;
+    s.currentRecord = previousRecord;
+    return;
+  }
+  rec().worldToCamera = cam.worldToCameraMatrix();
+  rec().projection = cam.projectionMatrix();
+  const std::array<Plane, 6> planes = GeometryUtility::CalculateFrustumPlanes(rec().projection * rec().worldToCamera);
+  const int mask = cam.cullingMask();
+
+  std::vector<Renderer*> culled;
+  for (const Ref<Renderer>& r : Object::FindObjectsOfType<Renderer>()) {
+    Renderer& renderer = *r;
+    if (!renderer.enabled() || renderer.isMarkedForDestroy()) continue;
+    if (!LayerInMask(renderer.gameObject()->layer(), mask)) continue;
+    if (!GeometryUtility::TestPlanesAABB(planes, renderer.bounds())) continue;
+    culled.push_back(&renderer);
+    if (renderer.cullFrame != s.renderFrame) {
+      renderer.cullFrame = s.renderFrame;
+      s.visibleThisFrame.push_back(r);
+    }
+  }
+  for (Renderer* r : culled) {
+    if (r->isDestroyed()) continue;
+    SendToObject(*r->gameObject(), Message::OnWillRenderObject, "OnWillRenderObject",
+                 [](MonoBehaviour& m) { m.OnWillRenderObject(); });
+  }
+  SendToObject(go, Message::OnPreRender, "OnPreRender", [](MonoBehaviour& m) { m.OnPreRender(); });
+
+  const Ref<RenderTexture> targetRef = cam.targetTexture();
+  RenderTexture& target = targetRef ? *targetRef : RenderTexture::screenBuffer();
+  target.EnsureCreated();
+  rec().target = targetRef;
+  if (cam.clearFlags() == CameraClearFlags::SolidColor || cam.clearFlags() == CameraClearFlags::Skybox) {
+    target.Clear(cam.backgroundColor());
+    rec().cleared = true;
+    rec().clearColor = cam.backgroundColor();
+  }
+  for (Renderer* r : culled) {
+    if (r->isDestroyed()) continue;
+    rec().culled.emplace_back(r);
+    RecordRendererDraws(*r, rec());
+  }
+  for (const QueuedDraw& q : s.queued) {
+    if (q.camera ? !(q.camera == self) : !LayerInMask(q.record.layer, mask)) continue;
+    if (q.record.mesh && !GeometryUtility::TestPlanesAABB(planes, WorldBounds(q.record.mesh->bounds(), q.record.matrix)))
+      continue;
+    rec().draws.push_back(q.record);
+  }
+  SendToObject(go, Message::OnPostRender, "OnPostRender", [](MonoBehaviour& m) { m.OnPostRender(); });
+  RunImageEffects(cam, target, !targetRef);
+
+  s.current = previous;
+  s.currentRecord = previousRecord;
+  cam.rendering = false;
+}
+
+void UpdateVisibility() {
+  State& s = S();
+  std::vector<Ref<Renderer>> candidates = s.visibleLastFrame;
+  for (const Ref<Renderer>& r : s.visibleThisFrame)
+    if (!r->wasVisible) candidates.push_back(r);
+  std::vector<Ref<Renderer>> nowVisible;
+  for (const Ref<Renderer>& r : candidates) {
+    if (!r) continue;
+    Renderer& renderer = *r;
+    const bool visible = renderer.cullFrame == s.renderFrame;
+    renderer.SetVisibleFlag(visible);
+    if (visible) nowVisible.push_back(r);
+    if (visible == renderer.wasVisible) continue;
+    renderer.wasVisible = visible;
+    GameObject* go = renderer.ownerUnchecked();
+    if (!go || renderer.isMarkedForDestroy()) continue;
+    if (visible) {
+      SendToObject(*go, Message::OnBecameVisible, "OnBecameVisible", [](MonoBehaviour& m) { m.OnBecameVisible(); });
+    } else {
+      SendToObject(*go, Message::OnBecameInvisible, "OnBecameInvisible",
+                   [](MonoBehaviour& m) { m.OnBecameInvisible(); });
+    }
+  }
+  s.visibleLastFrame = std::move(nowVisible);
+  s.visibleThisFrame.clear();
+}
+
+}  // namespace render::detail
+
+void render::RenderFrame() {
+  using namespace render::detail;
+  State& s = S();
+  ++s.renderFrame;
+  for (const Ref<Camera>& cam : Camera::allCameras())
+    if (cam && cam->enabled() && cam->gameObject()->activeInHierarchy()) RenderCamera(*cam);
+  UpdateVisibility();
+  s.queued.clear();
+}
+
+void Camera::Render() { render::detail::RenderCamera(*this); }
+
+bool GL::invertCulling() { return render::detail::S().invertCulling; }
+void GL::set_invertCulling(bool value) { render::detail::S().invertCulling = value; }
+
+const std::vector<CameraRenderRecord>& RenderLog::renders() { return render::detail::S().renders; }
+const std::vector<BlitRecord>& RenderLog::blits() { return render::detail::S().blits; }
+void RenderLog::Clear() {
+  render::detail::S().renders.clear();
+  render::detail::S().blits.clear();
+}
+void RenderLog::SetEnabled(bool enabled) { render::detail::S().logEnabled = enabled; }
+bool RenderLog::enabled() { return render::detail::S().logEnabled; }
+
+void Graphics::DrawMesh(Ref<Mesh> mesh, const Matrix4x4& matrix, Ref<Material> material, int layer, Ref<Camera> camera,
+                        int submesh, const MaterialPropertyBlock* block, bool castShadows, bool receiveShadows) {
+  if (!mesh) return Debug::LogError("Graphics.DrawMesh: the mesh is null");
+  render::detail::QueuedDraw q;
+  q.camera = camera;
+  q.record.mesh = mesh;
+  q.record.matrix = matrix;
+  q.record.material = material;
+  q.record.layer = layer;
+  q.record.submesh = submesh;
+  if (block) q.record.block = block->properties();
+  q.record.invertCulling = GL::invertCulling();
+  q.record.pixelLightCount = QualitySettings::pixelLightCount();
+  q.record.castShadows = castShadows;
+  q.record.receiveShadows = receiveShadows;
+  render::detail::S().queued.push_back(std::move(q));
+}
+
+void Graphics::DrawMeshInstanced(Ref<Mesh> mesh, int submesh, Ref<Material> material,
+                                 std::span<const Matrix4x4> matrices, int count, const MaterialPropertyBlock* block) {
+  if (count < 0) count = static_cast<int>(std::min<std::size_t>(matrices.size(), 1u << 30));
+  if (count > kMaxInstances)
+    throw ArgumentError("Graphics.DrawMeshInstanced: count " + std::to_string(count) + " exceeds the maximum of " +
+                        std::to_string(kMaxInstances) + " instances");
+  if (static_cast<std::size_t>(count) > matrices.size())
+    throw ArgumentError("Graphics.DrawMeshInstanced: count " + std::to_string(count) + " exceeds the " +
+                        std::to_string(matrices.size()) + " matrices given");
+  if (!mesh) return Debug::LogError("Graphics.DrawMeshInstanced: the mesh is null");
+  if (!material || !material->enableInstancing())
+    return Debug::LogError("Graphics.DrawMeshInstanced: material '" + (material ? material->name() : std::string("null")) +
+                           "' does not enable instancing; not drawn");
+  if (count == 0) return;
+  render::detail::QueuedDraw q;
+  q.record.mesh = mesh;
+  q.record.submesh = submesh;
+  q.record.material = material;
+  q.record.matrix = matrices[0];
+  q.record.instanceCount = count;
+  q.record.instances.assign(matrices.begin(), matrices.begin() + count);
+  q.record.layer = 0;
+  if (block) q.record.block = block->properties();
+  q.record.invertCulling = GL::invertCulling();
+  q.record.pixelLightCount = QualitySettings::pixelLightCount();
+  render::detail::S().queued.push_back(std::move(q));
+}
+
+void Graphics::Blit(Ref<Texture> source, Ref<RenderTexture> dest, Ref<Material> material, int pass) {
+  using namespace render::detail;
+  State& s = S();
+  RenderTexture& dst = dest ? *dest : RenderTexture::screenBuffer();
+  dst.EnsureCreated();
+  if (Texture* src = source.get()) {
+    if (auto* rt = dynamic_cast<RenderTexture*>(src)) rt->EnsureCreated();
+    const int sw = src->width(), sh = src->height(), dw = dst.width(), dh = dst.height();
+    if (src->hasPixels() && src != &dst) {
+      for (int y = 0; y < dh; ++y) {
+        const int sy = sh == dh ? y : static_cast<int>((static_cast<long long>(y) * 2 + 1) * sh / (2LL * dh));
+        for (int x = 0; x < dw; ++x) {
+          const int sx = sw == dw ? x : static_cast<int>((static_cast<long long>(x) * 2 + 1) * sw / (2LL * dw));
+          dst.WriteRawPixel(x, y, src->RawPixel(sx, sy));
+        }
+      }
+    }
+  }
+  if (s.logEnabled) {
+    BlitRecord b{source, dest, material, pass};
+    s.blits.push_back(b);
+    if (s.currentRecord >= 0) s.renders[static_cast<std::size_t>(s.currentRecord)].blits.push_back(b);
+  }
+  RenderTexture::set_active(dest);
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+// Module-wide state of the null backend; reset by render::Install and the engine's static reset.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Graphics.h"
+#include "engine/Material.h"
+#include "engine/RenderSettings.h"
+#include "engine/Texture.h"
+
+namespace engine::render::detail {
+
+struct QueuedDraw {
+  DrawRecord record;
+  Ref<Camera> camera;  // null: every camera whose mask has the layer
+};
+
+struct TemporaryTexture {
+  Ref<RenderTexture> texture;
+  bool inUse = false;
+};
+
+struct State {
+  Ref<RenderTexture> active;
+  Ref<RenderTexture> screen;
+  std::vector<TemporaryTexture> temporaries;
+  ShaderProperties globals;
+  std::vector<std::string> globalKeywords;
+  std::map<std::string, Ref<Shader>, std::less<>> shaders;
+  std::vector<QueuedDraw> queued;
+  std::vector<CameraRenderRecord> renders;
+  std::vector<BlitRecord> blits;
+  bool logEnabled = true;
+  Ref<Camera> current;
+  int currentRecord = -1;  // index in renders of the innermost render being recorded
+  std::vector<Ref<Renderer>> visibleThisFrame;
+  std::int64_t renderFrame = 0;
+  std::vector<Ref<Renderer>> visibleLastFrame;
+  bool invertCulling = false;
+  Ref<Texture2D> white, black;
+};
+
+State& S();
+void ResetState();
+
+// Ids live for the process (stable per name), so they are not part of the reset state.
+const std::string& NameOfId(int id);
+
+}  // namespace engine::render::detail
