@@ -19,6 +19,12 @@ std::vector<std::string>& Awakes() {
 
 enum class Mode { Off = 0, Slow = 1, Fast = 5 };
 
+struct StepData {
+  float duration = 0.0f;
+  std::string label;
+  Ref<GameObject> target;
+};
+
 
 class Receiver : public MonoBehaviour {
 public:
@@ -82,6 +88,8 @@ public:
   AnimationCurve curveAsset;
   std::vector<int> list;
   std::array<float, 3> triple{};
+  StepData step;
+  std::vector<StepData> steps;
   Ref<GameObject> other;
   Ref<Receiver> receiver;
   Ref<Transform> deep;
@@ -99,7 +107,8 @@ public:
         .Field("color", &Everything::color).Field("hex", &Everything::hex).Field("rect", &Everything::rect)
         .Field("mask", &Everything::mask).Field("maskByName", &Everything::maskByName)
         .Field("curve", &Everything::curve).Field("curveAsset", &Everything::curveAsset)
-        .Field("list", &Everything::list).Field("triple", &Everything::triple).Field("other", &Everything::other)
+        .Field("list", &Everything::list).Field("triple", &Everything::triple).Field("step", &Everything::step)
+        .Field("steps", &Everything::steps).Field("other", &Everything::other)
         .Field("receiver", &Everything::receiver).Field("deep", &Everything::deep).Field("text", &Everything::text)
         .Field("none", &Everything::none).Field("onFire", &Everything::onFire).Field("onCount", &Everything::onCount)
         .Field("untouched", &Everything::untouched);
@@ -114,6 +123,10 @@ protected:
   }
   void RegisterTypes(TypeRegistry& r) override {
     r.RegisterEnum<Mode>("Mode", {{"Off", Mode::Off}, {"Slow", Mode::Slow}, {"Fast", Mode::Fast}});
+    r.RegisterStruct<StepData>("Step")
+        .Field("duration", &StepData::duration)
+        .Field("label", &StepData::label)
+        .Field("target", &StepData::target);
     r.Register<Receiver>("Receiver");
     r.Register<EarlyReceiver>("EarlyReceiver");
     r.Register<Everything>("Everything");
@@ -131,6 +144,8 @@ protected:
               "hex": "#FF000080", "rect": [1, 2, 3, 4], "mask": 6, "maskByName": ["Track", "Terrain"],
               "curve": { "keys": [[0, 0, 0, 0], [1, 1, 0, 0]] }, "curveAsset": "assets/curves/ramp",
               "list": [3, 1, 2], "triple": [1, 2, 3],
+              "step": { "duration": 0.5, "label": "one", "target": { "ref": 10 } },
+              "steps": [ { "duration": 1 }, { "label": "two", "target": null } ],
               "other": { "ref": 10 }, "receiver": { "ref": 10 },
               "deep": { "ref": 10, "path": "Inner/Leaf", "component": "Transform" },
               "text": "resources/texts/hello", "none": null },
@@ -192,10 +207,15 @@ TEST_F(SceneLoadTest, EveryFieldEncodingIsReadAndReferencesResolveBeforeAwake) {
   EXPECT_EQ(e->curveAsset.postWrapMode, WrapMode::Loop);
   EXPECT_EQ(e->list, (std::vector<int>{3, 1, 2}));
   EXPECT_EQ(e->triple[2], 3.0f);
+  EXPECT_EQ(e->step.label, "one");
+  ASSERT_EQ(e->steps.size(), 2u);
+  EXPECT_EQ(e->steps[0].duration, 1.0f);
+  EXPECT_EQ(e->steps[1].label, "two");
   EXPECT_EQ(e->untouched, "kept");
 
   Ref<GameObject> target = GameObject::Find("Target");
   EXPECT_TRUE(e->other == target);
+  EXPECT_TRUE(e->step.target == target);
   EXPECT_TRUE(e->receiver == target->GetComponent<Receiver>());
   EXPECT_EQ(e->deep->gameObject()->name(), "Leaf");
   ASSERT_TRUE(e->text);
@@ -237,7 +257,8 @@ TEST_F(SceneLoadTest, FailingFileKeepsCurrentSceneAndListsEveryProblem) {
                       { "type": "Everything", "fields": { "nope": 1, "count": "seven", "speed": true,
                         "triple": [1, 2], "count2": 1 } } ] },
     { "id": 1, "name": "B", "components": [ { "type": "Everything", "fields": {
-        "other": { "ref": 99 }, "mode": "Sideways", "count": 3000000000 },
+        "other": { "ref": 99 }, "mode": "Sideways", "count": 3000000000,
+        "steps": [ { "duration": 1 }, { "length": 2 } ] },
         "events": { "onFire": [ { "target": { "ref": 5 }, "method": "NoMethod" },
                                 { "target": { "ref": 5 }, "method": "Two", "arg": 1 },
                                 { "target": { "ref": 5 }, "method": "SetInt", "arg": "text" } ] } } ] },
@@ -266,6 +287,7 @@ TEST_F(SceneLoadTest, FailingFileKeepsCurrentSceneAndListsEveryProblem) {
       {"B", "Everything", "other", "dangling reference"},
       {"B", "Everything", "mode", "unknown Mode value 'Sideways'"},
       {"B", "Everything", "count", "int32 range"},
+      {"B", "Everything", "steps[1].length", "unknown field of Step"},
       {"B", "Everything", "onFire[0]", "unknown method 'NoMethod' on Receiver"},
       {"B", "Everything", "onFire[1]", "takes 2 arguments"},
       {"B", "Everything", "onFire[2]", "does not suit"},
