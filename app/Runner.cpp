@@ -1,0 +1,116 @@
+#include "app/Runner.h"
+
+#include <cmath>
+#include <ostream>
+
+#include "core/CoreTypes.h"
+#include "core/ProgressReport.h"
+#include "engine/Animation.h"
+#include "engine/Audio.h"
+#include "engine/Core.h"
+#include "engine/Fx.h"
+#include "engine/Input.h"
+#include "engine/InputScript.h"
+#include "engine/Physics.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/ProjectSettings.h"
+#include "engine/SceneManager.h"
+#include "engine/Services.h"
+#include "engine/Render.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/UI.h"
+#include "engine/vcam/Cinemachine.h"
+
+namespace {
+
+engine::LogLevel ParseLevel(const std::string& name) {
+  if (name == "error") return engine::LogLevel::Error;
+  if (name == "warning") return engine::LogLevel::Warning;
+  return engine::LogLevel::Log;
+}
+
+void InstallModules(engine::Engine& engine) {
+  engine::physics::Install(engine);
+  engine::tween::Install(engine);
+  // The canvas update must come before the cameras in the rendering phase.
+  engine::ui::Install(engine);
+  engine::render::Install(engine);
+}
+
+bool FirstSceneLoaded(std::ostream& out) {
+  const auto& errors = engine::SceneManager::lastLoadError();
+  if (errors.empty() && engine::SceneManager::GetActiveScene().IsValid()) return true;
+  out << "stuntbike: the start scene failed to load";
+  if (!errors.empty()) out << ":";
+  out << "\n";
+  for (const engine::DataError& e : errors) out << "  " << e.what() << "\n";
+  return false;
+}
+
+long FrameLimit(const RunnerOptions& options) {
+  if (options.frames) return *options.frames;
+  if (options.seconds) return static_cast<long>(std::ceil(*options.seconds / options.dt));
+  return 600;
+}
+
+}  // namespace
+
+void RegisterAllTypes(engine::TypeRegistry& registry) {
+  engine::physics::RegisterTypes(registry);
+  engine::render::RegisterTypes(registry);
+  engine::vcam::RegisterTypes(registry);
+  engine::ui::RegisterTypes(registry);
+  engine::tween::RegisterTypes(registry);
+  engine::RegisterAnimTypes(registry);
+  engine::RegisterAudioTypes(registry);
+  engine::RegisterFxTypes(registry);
+  RegisterGameStateTypes(registry);
+}
+
+int RunGame(const RunnerOptions& options, std::ostream& out) {
+  engine::Debug::SetMinimumStderrLevel(ParseLevel(options.logLevel));
+  if (!options.logFile.empty() && !engine::Debug::SetLogFile(options.logFile)) {
+    out << "stuntbike: cannot open log file " << options.logFile.string() << "\n";
+    return kExitBadSetup;
+  }
+
+  std::unique_ptr<engine::Engine> engine;
+  try {
+    engine::Engine::Options engineOptions;
+    engineOptions.dataDir = options.dataDir;
+    engineOptions.userDir = options.userDir;
+    engineOptions.cacheDir = options.cacheDir;
+    engineOptions.inMemoryStores = options.inMemoryStores;
+    engineOptions.randomSeed = options.seed;
+    engine = std::make_unique<engine::Engine>(engineOptions);
+    RegisterAllTypes(engine->types());
+    InstallModules(*engine);
+    engine::Application::set_isEditor(options.editor);
+    if (options.deviceGeneration) engine::iOS::Device::set_generation(*options.deviceGeneration);
+    if (!options.inputFile.empty()) engine::Input::SetSource(engine::ScriptedInputSource::Load(options.inputFile));
+  } catch (const engine::EngineError& e) {
+    out << "stuntbike: " << e.what() << "\n";
+    return kExitBadSetup;
+  }
+
+  const engine::prefs::OpenReport& report = engine::prefs::LastOpenReport();
+  if (report.recoveredFromCorruption)
+    out << "stuntbike: the stored progress was unreadable (" << report.reason << "); it was moved to "
+        << report.movedAside.string() << " and a fresh store was started\n";
+
+  engine::SceneManager::sceneLoaded().AddListener(
+      [&out](engine::Scene scene) { out << "scene loaded: " << scene.name() << "\n"; });
+  engine->Start(options.scene);
+  if (!FirstSceneLoaded(out)) return kExitBadSetup;
+
+  const long frames = FrameLimit(options);
+  long frame = 1;
+  for (; frame < frames && !engine::Application::quitRequested(); ++frame) engine->RunFrame(options.dt);
+
+  out << DescribeProgress();
+  const int errors = engine::Debug::Count(engine::LogLevel::Error);
+  out << "frames: " << frame << ", errors: " << errors
+      << ", warnings: " << engine::Debug::Count(engine::LogLevel::Warning) << "\n";
+  if (options.strict && errors > 0) return kExitStrictErrors;
+  return kExitOk;
+}

@@ -1,0 +1,39 @@
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "app/Runner.h"
+
+int main(int argc, char** argv) {
+  CLI::App cli{"stuntbike: the headless game runner"};
+  cli.require_subcommand(1);
+
+  RunnerOptions options;
+  CLI::App* run = cli.add_subcommand("run", "run the game headless from the first scene (or --scene)");
+  run->add_option("--data", options.dataDir, "data folder")->check(CLI::ExistingDirectory);
+  run->add_option("--user-dir", options.userDir, "folder of the stored progress");
+  run->add_option("--cache-dir", options.cacheDir, "temporary cache folder");
+  run->add_flag("--in-memory-stores", options.inMemoryStores, "keep stores in memory only");
+  run->add_option("--scene", options.scene, "start scene instead of the first of the scene list");
+  run->add_option("--frames", options.frames, "stop after N frames")->check(CLI::PositiveNumber);
+  run->add_option("--seconds", options.seconds, "stop after T seconds of clock time")->check(CLI::PositiveNumber);
+  run->add_option("--dt", options.dt, "manual clock step in seconds")->check(CLI::Range(1e-4, 1.0));
+  run->add_option("--script,--input", options.inputFile, "scripted input (JSON lines)")->check(CLI::ExistingFile);
+  run->add_option("--seed", options.seed, "random seed");
+  run->add_flag("--editor", options.editor, "report the editor (keyboard input path)");
+  run->add_option("--device-generation", options.deviceGeneration, "device generation number");
+  run->add_option("--log-level", options.logLevel, "log, warning or error")
+      ->check(CLI::IsMember({"log", "warning", "error"}));
+  run->add_option("--log-file", options.logFile, "also write the log to this file");
+  run->add_flag("--strict", options.strict, "exit with code 3 when an error was logged");
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = cli.exit(e);
+    return code == 0 ? 0 : kExitBadSetup;
+  }
+
+  if (run->parsed()) return RunGame(options, std::cout);
+  return kExitBadSetup;
+}

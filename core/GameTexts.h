@@ -1,0 +1,236 @@
+#pragma once
+// Fixed texts shared by code, scene data, the challenge table and the tests. Texts are ASCII and
+// case-sensitive; every use takes its text from here.
+#include <array>
+#include <string_view>
+
+namespace texts {
+
+// Level keys: world digit, separator, level digit ("2-5"); also the scene name and leaderboard id.
+namespace level {
+inline constexpr char kSeparator = '-';
+inline constexpr int kWorldCount = 5;
+inline constexpr int kLevelsPerWorld = 8;
+inline constexpr int kLevelCount = kWorldCount * kLevelsPerWorld;
+inline constexpr int kChallengesPerLevel = 9;
+}  // namespace level
+
+namespace scenes {
+inline constexpr std::string_view kSplash = "splash";
+inline constexpr std::string_view kTutorialLevel1 = "1-1";
+inline constexpr std::string_view kTutorialLevel2 = "1-2";
+inline constexpr std::string_view kMainMenu = "menu_main";
+inline constexpr std::string_view kHub = "menu_hub";
+inline constexpr std::string_view kExtra = "menu_extra";
+}  // namespace scenes
+
+// Keys of the cloud-mirrored store. Fixed keys start with a letter, suffixes with '.', so neither
+// can collide with the keys built from a level key.
+namespace cloudkeys {
+inline constexpr std::string_view kTierSuffix = ".tier";
+inline constexpr std::string_view kBestScoreSuffix = ".best";
+inline constexpr std::array<std::string_view, 4> kWorldUnlock = {"unlock.world2", "unlock.world3",
+                                                                 "unlock.world4", "unlock.world5"};
+inline constexpr std::string_view kTier2Unlock = "unlock.tier2";
+inline constexpr std::string_view kTier3Unlock = "unlock.tier3";
+inline constexpr std::string_view kUnlockAll = "unlock.all";
+inline constexpr std::string_view kOutfitsUnlock = "unlock.outfits";
+inline constexpr std::string_view kManualAbility = "ability.manual";
+inline constexpr std::string_view kNoseManualAbility = "ability.nosemanual";
+inline constexpr std::string_view kGroundTrickAbility = "ability.groundtricks";
+inline constexpr std::string_view kTrickPromptAbility = "ability.trickprompt";
+inline constexpr std::string_view kAchievementDoneSuffix = ".done";
+inline constexpr std::string_view kMessagePrefix = "msg.";
+}  // namespace cloudkeys
+
+// Keys of the device preferences only.
+namespace devicekeys {
+inline constexpr std::string_view kEffectsSound = "settings.effects";
+inline constexpr std::string_view kAmbientSound = "settings.ambience";
+inline constexpr std::string_view kFreeSpinStop = "settings.freespinstop";
+inline constexpr std::string_view kVibration = "settings.vibration";
+inline constexpr std::string_view kOutfitChoice = "outfit.choice";
+inline constexpr std::string_view kSaveVersion = "save.version";
+inline constexpr std::string_view kLongLowSuffix = ".lo";
+inline constexpr std::string_view kLongHighSuffix = ".hi";
+}  // namespace devicekeys
+
+inline constexpr int kSaveFormatVersion = 8008;
+
+// Typed stored values in the device preferences.
+namespace stored {
+inline constexpr char kStringArraySeparator = '|';  // not in the Base64 alphabet
+inline constexpr std::string_view kCorrupt = "Stored value is corrupt: ";
+inline constexpr std::string_view kIsNotOfType = " is not of type ";
+inline constexpr std::string_view kIsOfType = " is of type ";
+inline constexpr std::string_view kTypeClose = ".";
+inline constexpr std::string_view kNotBoolArray = " is not a bool array";
+inline constexpr std::string_view kNotStringArray = " is not a string array";
+inline constexpr std::string_view kElementTooLong = "String array element longer than 255: ";
+}  // namespace stored
+
+// Object names of the first scene and its persistent object.
+namespace objects {
+inline constexpr std::string_view kPersistent = "Persistent";
+inline constexpr std::string_view kSaveVersionGuard = "SaveVersionGuard";
+// Fixed-name objects of a level scene.
+inline constexpr std::string_view kBikeRoot = "BikeRoot";
+inline constexpr std::string_view kBikeBody = "BikeBody";
+inline constexpr std::string_view kBikeFollow = "BikeFollow";
+inline constexpr std::string_view kLevelManager = "LevelManager";
+inline constexpr std::string_view kTutorial = "Tutorial";
+inline constexpr std::string_view kStickLeft = "StickLeft";
+inline constexpr std::string_view kStickRight = "StickRight";
+inline constexpr std::string_view kRiderModel = "RiderModel";
+inline constexpr std::string_view kRagdoll = "Ragdoll";
+inline constexpr std::string_view kCameraRig = "CameraRig";
+inline constexpr std::string_view kCameraModes = "CameraModes";
+inline constexpr std::string_view kRideCamera = "RideCamera";
+inline constexpr std::string_view kCameraRefresher = "CameraRefresher";
+inline constexpr std::string_view kBikeTrails = "BikeTrails";
+}  // namespace objects
+
+// Tags and physics layers of a level scene.
+namespace tags {
+inline constexpr std::string_view kPlayer = "Player";
+inline constexpr std::string_view kGround = "Ground";
+inline constexpr std::string_view kZoneB = "ZoneB";
+inline constexpr std::string_view kCrashZone = "CrashZone";
+}  // namespace tags
+
+namespace layers {
+inline constexpr int kIgnoredByRiderA = 9;
+inline constexpr int kIgnoredByRiderB = 10;
+inline constexpr int kTrickSurface = 11;
+inline constexpr int kTerrain = 12;
+inline constexpr int kIgnoredByRiderC = 15;
+inline constexpr int kContactBonus = 16;
+}  // namespace layers
+
+// Virtual button of the keyboard path.
+namespace buttons {
+inline constexpr std::string_view kRestart = "Restart";
+}  // namespace buttons
+
+namespace resources {
+inline constexpr std::string_view kChallengeTable = "data/challenges";
+inline constexpr std::array<std::string_view, 5> kMedalSprites = {
+    "medals/medal_1", "medals/medal_2", "medals/medal_3", "medals/medal_4", "medals/medal_none"};
+}  // namespace resources
+
+namespace logs {
+inline constexpr std::string_view kNoWorldDigit = "GameManager: no world digit in scene name, world 1 used";
+inline constexpr std::string_view kNoLevelDigit = "GameManager: no level digit in scene name, level 1 used";
+inline constexpr std::string_view kLevelAbove8 = "GameManager: level above 8 in scene name, level 1 used";
+inline constexpr std::string_view kDuplicateMessageKey = "GameManager: duplicate message key ";
+inline constexpr std::string_view kSeveralTricks = "Challenge: several tricks in combo text";
+inline constexpr std::string_view kCountNotNumber = "Challenge: count is not a number: ";
+inline constexpr std::string_view kUnknownTrickPrefix = "Challenge: unknown trick name <";
+inline constexpr std::string_view kUnknownTrickMiddle = "> in: ";
+inline constexpr std::string_view kTableRowPrefix = "Challenge table: row ";
+inline constexpr std::string_view kTableRowMiddle = " not read: ";
+inline constexpr std::string_view kTableMissing = "Challenge table: text asset not found: ";
+}  // namespace logs
+
+// The challenge table: comma-separated text with a header line.
+namespace table {
+// The reader implements these two patterns by hand (tests check it against them).
+inline constexpr std::string_view kLineBreakPattern = "\r\n|\n\r|\n|\r";
+inline constexpr std::string_view kCellSeparatorPattern = ",(?=(?:[^\"]*\"[^\"]*\")*[^\"]*$)";
+inline constexpr char kCellSeparator = ',';
+inline constexpr char kTrimCharacter = '"';
+inline constexpr char kRemovedCharacter = '\\';
+inline constexpr std::string_view kDescriptionColumn = "description";
+inline constexpr std::string_view kLevelColumn = "level";
+inline constexpr std::string_view kNumberColumn = "number";
+}  // namespace table
+
+// Words of the challenge descriptions; every test is a case-sensitive substring test.
+namespace challenge {
+inline constexpr std::string_view kContact = "contact";
+inline constexpr std::string_view kZero = "no ";
+inline constexpr std::string_view kUnder1 = "fewer than";
+inline constexpr std::string_view kUnder2 = "less than";
+inline constexpr std::string_view kFlock1 = "flock";
+inline constexpr std::string_view kFlock2 = "herd";
+inline constexpr std::string_view kNoFlock = "without scaring";
+inline constexpr std::string_view kFinishSentence = "Reach the finish";
+inline constexpr std::string_view kTotalHold = "in total";
+inline constexpr std::string_view kSingleHold = "in one go";
+inline constexpr std::string_view kTotalDistance = "Grind a total of ";
+inline constexpr std::string_view kDistance = "metres";
+inline constexpr std::string_view kLimit = "at most";
+inline constexpr std::array<std::string_view, 6> kCollect = {"Collect", "Pick up", "Gather",
+                                                             "Snatch",  "Catch",   "Avoid"};
+inline constexpr std::string_view kSequenceDrop = "Land ";
+inline constexpr std::string_view kDisplayDrop1 = "the ";
+inline constexpr std::string_view kDisplayDrop2 = "all ";
+inline constexpr std::string_view kScore = "Score ";
+inline constexpr std::string_view kScoreEnd = "in one combo";
+inline constexpr std::string_view kCombo = "different combos";
+inline constexpr std::string_view kNoFlips = "no flips";
+inline constexpr std::string_view kNoSpins = "no spins";
+inline constexpr std::string_view kSequence = "Land ";
+inline constexpr std::string_view kPhotoSequence = "Photo ";
+inline constexpr std::string_view kSequenceExtra = "Photo ";
+inline constexpr std::string_view kExact = "exactly";
+inline constexpr char kZoneOpen = '{';
+inline constexpr char kZoneClose = '}';
+inline constexpr char kGroupOpen = '[';
+inline constexpr char kGroupClose = ']';
+inline constexpr char kTrickOpen = '<';
+inline constexpr char kTrickClose = '>';
+inline constexpr char kWordSeparator = ' ';
+// Patterns of the grammar; the scanners implement them by hand (tests check it against them).
+inline constexpr std::string_view kNumberPattern = "[0-9]+";
+inline constexpr std::string_view kDecimalPattern = "[0-9]+\\.[0-9]+|[0-9]+";
+inline constexpr std::string_view kTrickNamePattern = "<([^<>]+)>";
+}  // namespace challenge
+
+// Trick vocabulary of the challenge descriptions.
+namespace tricks {
+inline constexpr std::string_view kReverse = "reverse";
+struct FlipWord {
+  std::string_view word;
+  int flips;
+};
+// Larger counts first: a word for a larger count contains the word for a smaller one.
+inline constexpr std::array<FlipWord, 8> kFlipWords = {{{"quadruple backflip", -4},
+                                                        {"triple backflip", -3},
+                                                        {"double backflip", -2},
+                                                        {"backflip", -1},
+                                                        {"quadruple frontflip", 4},
+                                                        {"triple frontflip", 3},
+                                                        {"double frontflip", 2},
+                                                        {"frontflip", 1}}};
+inline constexpr std::array<std::string_view, 6> kTrickWords = {"360", "720", "1080", "1440", "spin", "flip"};
+inline constexpr std::string_view kSegmentSeparator = "|";
+struct TrickName {
+  std::string_view name;
+  int id;
+};
+inline constexpr int kManualId = 40;
+inline constexpr int kPivotId = 39;
+// Each base trick followed by its levels; two names for id 16.
+inline constexpr std::array<TrickName, 37> kNames = {{
+    {"tailwhip", 1},         {"double tailwhip", 17},  {"triple tailwhip", 18},  {"quad tailwhip", 19},
+    {"mega tailwhip", 20},   {"barspin", 2},           {"double barspin", 21},   {"triple barspin", 22},
+    {"quad barspin", 23},    {"mega barspin", 24},     {"bar twist", 42},        {"double bar twist", 43},
+    {"triple bar twist", 44}, {"quad bar twist", 45},  {"mega bar twist", 46},   {"superman", 3},
+    {"hands free", 5},       {"can can", 14},          {"tabletop", 7},          {"one hander", 11},
+    {"x up", 16},            {"turndown", 10},         {"seat grab", 15},        {"cross up", 16},
+    {"nose manual", 48},     {"heel clicker", 41},     {"candybar", 12},         {"lookback", 13},
+    {"cliffhanger", 47},     {"whirl", 9},             {"double whirl", 25},     {"triple whirl", 26},
+    {"quad whirl", 27},      {"mega whirl", 28},       {"toboggan", 4},          {"pivot", kPivotId},
+    {"manual", kManualId},
+}};
+inline constexpr std::string_view kManualName = "manual";
+inline constexpr std::string_view kPivotName = "pivot";
+// Cut a sequence where the combo scorer closes a step: around each manual-type trick.
+inline constexpr std::string_view kManualMark = "<manual>";
+inline constexpr std::string_view kManualReplacement = "|<manual>|";
+inline constexpr std::string_view kPivotMark = "<pivot>";
+inline constexpr std::string_view kPivotReplacement = "|<pivot>|";
+}  // namespace tricks
+
+}  // namespace texts

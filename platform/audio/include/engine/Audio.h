@@ -1,0 +1,163 @@
+#pragma once
+// Audio with a null backend: playback is tracked on unscaled time in P14 and every call is recorded.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Component.h"
+
+namespace engine {
+
+class TypeRegistry;
+
+struct AudioParseProblem {
+  std::string field;
+  std::string message;
+};
+
+class AudioClip : public Object {
+public:
+  float length() const { return length_; }
+  int channels() const { return channels_; }
+  int frequency() const { return frequency_; }
+  int samples() const;
+  const std::string& file() const { return file_; }
+
+  // A clip of lengthSamples / frequency seconds; ArgumentError for non-positive channels or frequency.
+  static Ref<AudioClip> Create(std::string name, int lengthSamples, int channels, int frequency);
+  // The .clip.json form; null (with problems) when invalid.
+  static Ref<AudioClip> FromJson(const nlohmann::json& doc, std::string name, std::vector<AudioParseProblem>& problems);
+
+protected:
+  Object* CloneObject() const override { return new AudioClip(*this); }
+
+private:
+  friend class Object;
+  AudioClip() = default;
+  AudioClip(const AudioClip&) = default;
+  float length_ = 0.0f;
+  int channels_ = 1;
+  int frequency_ = 44100;
+  std::string file_;
+};
+
+class AudioSource : public Behaviour {
+public:
+  AudioSource() = default;
+  ~AudioSource() override;
+
+  Ref<AudioClip> clip;
+  bool loop = false;
+  bool mute = false;
+  bool playOnAwake = true;
+  float spatialBlend = 0.0f;
+
+  float volume() const { return volume_; }
+  void set_volume(float v);  // clamped to [0, 1]
+  float pitch() const { return pitch_; }
+  void set_pitch(float p);   // clamped to [-3, 3]
+  float time() const { return time_; }
+  void set_time(float t);    // clamped to [0, clip length]
+
+  void Play();
+  void PlayDelayed(float seconds);
+  void PlayOneShot(Ref<AudioClip> clip, float volumeScale = 1.0f);
+  void Stop();  // the main clip and every one-shot
+  void Pause();
+  void UnPause();
+  bool isPlaying() const { return playing_ && !paused_; }
+  int oneShotCount() const { return static_cast<int>(oneShots_.size()); }
+
+  void EngineAdvance(float unscaledDt);  // the P14 step
+
+protected:
+  void OnEngineEnable() override;
+  void OnEngineDisable() override;
+  void OnEngineDestroy() override;
+
+private:
+  struct Voice {
+    Ref<AudioClip> clip;
+    float volume = 1.0f;
+    float time = 0.0f;
+  };
+  void Record(int kind, const AudioClip* c, float effectiveVolume) const;
+  float volume_ = 1.0f, pitch_ = 1.0f, time_ = 0.0f, delay_ = 0.0f;
+  bool playing_ = false, paused_ = false;
+  std::vector<Voice> oneShots_;
+};
+
+// The listener's global settings.
+class AudioListener : public Behaviour {
+public:
+  static float volume();
+  static void set_volume(float v);  // clamped to [0, 1]
+  static bool pause();
+  static void set_pause(bool p);    // a paused listener holds every source where it is
+};
+
+class AudioMixer;
+
+class AudioMixerSnapshot : public Object {
+public:
+  void TransitionTo(float seconds);  // on unscaled time: it completes while the game is paused
+  Ref<AudioMixer> audioMixer() const { return mixer_; }
+
+private:
+  friend class AudioMixer;
+  friend class Object;
+  AudioMixerSnapshot() = default;
+  Ref<AudioMixer> mixer_;
+  std::vector<std::pair<std::string, float>> parameters_;
+};
+
+class AudioMixer : public Object {
+public:
+  Ref<AudioMixerSnapshot> FindSnapshot(std::string_view name) const;  // null when absent
+  Ref<AudioMixerSnapshot> currentSnapshot() const { return target_; }
+  bool isTransitioning() const { return transitionLeft_ > 0.0f; }
+  // A snapshot parameter, blended across a running transition; false for an unknown name.
+  bool GetFloat(std::string_view name, float& value) const;
+
+  static Ref<AudioMixer> FromJson(const nlohmann::json& doc, std::string name, std::vector<AudioParseProblem>& problems);
+
+  void EngineAdvance(float unscaledDt);
+
+private:
+  friend class AudioMixerSnapshot;
+  friend class Object;
+  AudioMixer() = default;
+  float Value(const AudioMixerSnapshot& s, std::string_view name, bool& found) const;
+  std::vector<Ref<AudioMixerSnapshot>> snapshots_;
+  Ref<AudioMixerSnapshot> from_, target_;
+  float transitionLength_ = 0.0f, transitionLeft_ = 0.0f;
+};
+
+enum class AudioEventKind { Play, PlayDelayed, Stop, Pause, UnPause, OneShot, End, Snapshot };
+
+struct AudioEventRecord {
+  AudioEventKind kind = AudioEventKind::Play;
+  std::int64_t frame = 0;
+  float time = 0.0f;         // unscaled
+  std::string source;        // hierarchy path of the source; the mixer's name for snapshots
+  std::string clip;          // clip or snapshot name
+  float volume = 0.0f;       // effective volume (source volume times scale, zero when muted)
+  float pitch = 1.0f;
+  float transition = 0.0f;   // snapshot transition seconds
+};
+
+// Every audio call of the current engine, in call order.
+class AudioRecorder {
+public:
+  static const std::vector<AudioEventRecord>& events();
+  static int Count(AudioEventKind kind, std::string_view clip = {});
+  static void Clear();
+};
+
+// Registers the audio components, asset kinds (.clip.json, .mixer.json) and the P14 hook.
+void RegisterAudioTypes(TypeRegistry& registry);
+
+}  // namespace engine
