@@ -1,6 +1,8 @@
 #include "app/Runner.h"
 
 #include <cmath>
+#include <filesystem>
+#include <random>
 #include <ostream>
 
 #include "core/CoreTypes.h"
@@ -37,10 +39,23 @@ void InstallModules(engine::Engine& engine) {
   engine::render::Install(engine);
 }
 
-bool FirstSceneLoaded(std::ostream& out) {
+// The scene the runner starts from: the one asked for, else the first of the scene list.
+std::string StartSceneName(const RunnerOptions& options) {
+  if (!options.scene.empty()) return options.scene;
+  const auto& scenes = engine::ProjectSettings::Current().scenes;
+  return scenes.empty() ? std::string() : scenes.front();
+}
+
+bool IsListedScene(const std::string& name) {
+  for (const std::string& s : engine::ProjectSettings::Current().scenes)
+    if (s == name) return true;
+  return false;
+}
+
+bool FirstSceneLoaded(const std::string& name, std::ostream& out) {
   const auto& errors = engine::SceneManager::lastLoadError();
-  if (errors.empty() && engine::SceneManager::GetActiveScene().IsValid()) return true;
-  out << "stuntbike: the start scene failed to load";
+  if (errors.empty() && engine::SceneManager::GetActiveScene().name() == name) return true;
+  out << "stuntbike: the start scene '" << name << "' failed to load";
   if (!errors.empty()) out << ":";
   out << "\n";
   for (const engine::DataError& e : errors) out << "  " << e.what() << "\n";
@@ -74,6 +89,14 @@ int RunGame(const RunnerOptions& options, std::ostream& out) {
     return kExitBadSetup;
   }
 
+  if (!std::filesystem::exists(options.dataDir / "project.json")) {
+    out << "stuntbike: " << options.dataDir.string() << " is not a data folder: it has no project.json\n";
+    return kExitBadSetup;
+  }
+  // A run is replayable from its seed, so one is always chosen and printed.
+  const int seed = options.seed.value_or(static_cast<int>(std::random_device{}() & 0x7fffffff));
+  out << "seed: " << seed << ", data: " << options.dataDir.string() << "\n";
+
   std::unique_ptr<engine::Engine> engine;
   try {
     engine::Engine::Options engineOptions;
@@ -81,7 +104,7 @@ int RunGame(const RunnerOptions& options, std::ostream& out) {
     engineOptions.userDir = options.userDir;
     engineOptions.cacheDir = options.cacheDir;
     engineOptions.inMemoryStores = options.inMemoryStores;
-    engineOptions.randomSeed = options.seed;
+    engineOptions.randomSeed = seed;
     engine = std::make_unique<engine::Engine>(engineOptions);
     RegisterAllTypes(engine->types());
     InstallModules(*engine);
@@ -100,8 +123,14 @@ int RunGame(const RunnerOptions& options, std::ostream& out) {
 
   engine::SceneManager::sceneLoaded().AddListener(
       [&out](engine::Scene scene) { out << "scene loaded: " << scene.name() << "\n"; });
-  engine->Start(options.scene);
-  if (!FirstSceneLoaded(out)) return kExitBadSetup;
+  const std::string startScene = StartSceneName(options);
+  if (!IsListedScene(startScene)) {
+    out << "stuntbike: unknown scene '" << startScene << "': it is not in the scene list of "
+        << (options.dataDir / "project.json").string() << "\n";
+    return kExitBadSetup;
+  }
+  engine->Start(startScene);
+  if (!FirstSceneLoaded(startScene, out)) return kExitBadSetup;
 
   const long frames = FrameLimit(options);
   long frame = 1;

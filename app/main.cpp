@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
   run->add_option("--cache-dir", options.cacheDir, "temporary cache folder");
   run->add_flag("--in-memory-stores", options.inMemoryStores, "keep stores in memory only");
   run->add_option("--scene", options.scene, "start scene instead of the first of the scene list");
-  run->add_option("--frames", options.frames, "stop after N frames")->check(CLI::PositiveNumber);
-  run->add_option("--seconds", options.seconds, "stop after T seconds of clock time")->check(CLI::PositiveNumber);
+  run->add_option("--frames", options.frames, "stop after N frames")->check(CLI::Range(1L, 100000000L));
+  run->add_option("--seconds", options.seconds, "stop after T seconds of clock time")->check(CLI::Range(0.001, 1e6));
   run->add_option("--dt", options.dt, "manual clock step in seconds")->check(CLI::Range(1e-4, 1.0));
   run->add_option("--script,--input", options.inputFile, "scripted input (JSON lines)")->check(CLI::ExistingFile);
   run->add_option("--seed", options.seed, "random seed");

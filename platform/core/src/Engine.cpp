@@ -9,6 +9,7 @@
 #include "engine/Application.h"
 #include "engine/Coroutine.h"
 #include "engine/Invoke.h"
+#include "engine/Random.h"
 #include "engine/Mathf.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Reflection.h"
@@ -93,8 +94,24 @@ Engine::Engine(Options options) : impl_(std::make_unique<Impl>()) {
     frame = Clock().frameCount;
     time = Time::time();
   });
-  detail::LoadEngineSettings(*this);
-  RegisterCoreTypes(impl_->types);
+  if (impl_->options.randomSeed) Random::InitState(*impl_->options.randomSeed);
+  try {
+    detail::LoadEngineSettings(*this);
+    RegisterCoreTypes(impl_->types);
+  } catch (...) {
+    // A failed start must not leave this half-built engine installed as the current one.
+    ReleaseGlobalHooks();
+    throw;
+  }
+}
+
+void Engine::ReleaseGlobalHooks() noexcept {
+  Debug::SetClockSource(nullptr);
+  SetFrameDeltaTimeSource(nullptr);
+  SetMathErrorSink(nullptr);
+  detail::SetAliveHook(nullptr);
+  detail::SetListenerErrorHook(nullptr);
+  gCurrent = nullptr;
 }
 
 Engine::~Engine() {
@@ -102,12 +119,7 @@ Engine::~Engine() {
   impl_->coroutines->Clear();
   impl_->invokes->Clear();
   for (auto& reset : impl_->staticResets) reset();
-  Debug::SetClockSource(nullptr);
-  SetFrameDeltaTimeSource(nullptr);
-  SetMathErrorSink(nullptr);
-  detail::SetAliveHook(nullptr);
-  detail::SetListenerErrorHook(nullptr);
-  gCurrent = nullptr;
+  ReleaseGlobalHooks();
 }
 
 Engine& Engine::Current() {

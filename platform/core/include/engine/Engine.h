@@ -85,6 +85,7 @@ public:
   Impl& impl() { return *impl_; }
 
 private:
+  void ReleaseGlobalHooks() noexcept;
   std::unique_ptr<Impl> impl_;
 };
 

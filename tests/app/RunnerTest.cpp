@@ -1,0 +1,97 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "app/Runner.h"
+#include "engine/Log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunnerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("stuntbike-runner-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    options.dataDir = STUNTBIKE_DATA_DIR;
+    options.userDir = dir / "user";
+    options.cacheDir = dir / "cache";
+    options.frames = 30;
+    engine::Debug::SetStderrEnabled(false);
+  }
+  void TearDown() override {
+    engine::Debug::SetStderrEnabled(true);
+    fs::remove_all(dir);
+  }
+  fs::path Write(const std::string& name, const std::string& text) {
+    fs::path p = dir / name;
+    std::ofstream(p) << text;
+    return p;
+  }
+
+  fs::path dir;
+  RunnerOptions options;
+  std::ostringstream out;
+};
+
+TEST_F(RunnerTest, RunsTheStartSceneAndReportsTableAndProgress) {
+  EXPECT_EQ(RunGame(options, out), kExitOk) << out.str();
+  EXPECT_NE(out.str().find("scene loaded: splash"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("40 levels, 360 challenges"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("completed 0 of 360"), std::string::npos) << out.str();
+  EXPECT_TRUE(fs::exists(dir / "user" / "prefs.sqlite"));
+}
+
+TEST_F(RunnerTest, UnknownSceneEndsWithItsName) {
+  options.scene = "no-such-scene";
+  EXPECT_EQ(RunGame(options, out), kExitBadSetup);
+  EXPECT_NE(out.str().find("unknown scene 'no-such-scene'"), std::string::npos) << out.str();
+}
+
+TEST_F(RunnerTest, MalformedInputScriptNamesItsLine) {
+  options.inputFile = Write("input.jsonl", "{\"frame\": 3, \"key\": \"Space\", \"action\": \"down\"}\n{not json\n");
+  EXPECT_EQ(RunGame(options, out), kExitBadSetup);
+  EXPECT_NE(out.str().find(":2:"), std::string::npos) << out.str();
+}
+
+TEST_F(RunnerTest, MalformedProjectSettingsNameTheField) {
+  fs::path data = dir / "data";
+  fs::create_directories(data);
+  std::ofstream(data / "project.json") << R"({"format": 1, "time": {"fixedDeltaTime": "fast"}})";
+  options.dataDir = data;
+  EXPECT_EQ(RunGame(options, out), kExitBadSetup);
+  EXPECT_NE(out.str().find("fixedDeltaTime"), std::string::npos) << out.str();
+}
+
+TEST_F(RunnerTest, StrictModeFailsWhenAnErrorWasLogged) {
+  options.strict = true;
+  options.inputFile = Write("input.jsonl", "{\"frame\": 2, \"ui\": \"click\", \"object\": \"Nowhere/Button\"}\n");
+  EXPECT_EQ(RunGame(options, out), kExitStrictErrors) << out.str();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunnerTest, FolderWithoutProjectSettingsIsRefused) {
+  options.dataDir = dir;
+  EXPECT_EQ(RunGame(options, out), kExitBadSetup);
+  EXPECT_NE(out.str().find("has no project.json"), std::string::npos) << out.str();
+}
+
+TEST_F(RunnerTest, AFailedStartLeavesNoEngineBehind) {
+  fs::path data = dir / "data";
+  fs::create_directories(data);
+  std::ofstream(data / "project.json") << R"({"format": 1, "time": {"fixedDeltaTime": "fast"}})";
+  RunnerOptions broken = options;
+  broken.dataDir = data;
+  EXPECT_EQ(RunGame(broken, out), kExitBadSetup);
+  EXPECT_EQ(RunGame(options, out), kExitOk) << out.str();
+}
+
+}  // namespace
