@@ -11,7 +11,10 @@ float SafeDivide(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
 Vector3 DivideScale(Vector3 v, Vector3 s) { return Vector3(SafeDivide(v.x, s.x), SafeDivide(v.y, s.y), SafeDivide(v.z, s.z)); }
 }  // namespace
 
+std::uint64_t Transform::writeCount_ = 0;
+
 void Transform::MarkChanged() {
+  writeCount_ += 1;
   hasChanged_ = true;
   changeVersion_ += 1;
   OnTransformChanged();

@@ -663,6 +663,9 @@ void PhysicsWorld::SyncCollider(ColliderNode& n) {
 
 void PhysicsWorld::SyncTransforms() {
   if (jointsDirty_) RebuildPendingJoints();
+  if (Transform::writeCount() == syncedWriteCount_ && sync_.size() == syncedEntryCount_) return;
+  syncedWriteCount_ = Transform::writeCount();
+  syncedEntryCount_ = sync_.size();
   for (std::size_t i = 0; i < sync_.size(); ++i) {
     SyncEntry& e = sync_[i];
     const std::uint64_t version = e.transform->changeVersion();

@@ -187,6 +187,8 @@ private:
     BodyNode* body;
   };
   std::vector<SyncEntry> sync_;  // bodies first, then colliders, each in creation order
+  std::uint64_t syncedWriteCount_ = ~std::uint64_t{0};
+  std::size_t syncedEntryCount_ = 0;
   std::map<PairKey, PairState> pairs_;
   std::set<std::pair<std::uint64_t, std::uint64_t>> jointIgnored_;  // body sequences, low first
   std::array<std::uint32_t, 32> collideMask_{};

@@ -87,6 +87,8 @@ public:
   bool hasChanged() const { return hasChanged_; }
   void set_hasChanged(bool value) { hasChanged_ = value; }
   std::uint64_t changeVersion() const { return changeVersion_; }
+  // Grows with every transform write anywhere, so a reader can skip a scan when nothing moved.
+  static std::uint64_t writeCount() { return writeCount_; }
 
   // Engine internals.
   Transform* parentUnchecked() const { return parent_; }
@@ -98,6 +100,7 @@ protected:
   void MarkChanged();
 
 private:
+  static std::uint64_t writeCount_;
   friend struct TransformAccess;
   void SetParentInternal(Transform* parent, bool worldPositionStays, int siblingIndex);
 
