@@ -27,10 +27,10 @@ namespace {
 
 using namespace engine::tween;
 
-// 5,000 running float tweens (endless, so the set stays the same) updated once per frame.
-void BM_FiveThousandFloatTweens(benchmark::State& state) {
+// Running float tweens (endless, so the set stays the same) updated once per frame.
+void BM_RunningFloatTweens(benchmark::State& state) {
   TweenManager::Reset();
-  std::vector<float> values(5000, 0.0f);
+  std::vector<float> values(static_cast<std::size_t>(state.range(0)), 0.0f);
   for (std::size_t i = 0; i < values.size(); ++i) {
     float* v = &values[i];
     DOTween::To([v] { return *v; }, [v](float n) { *v = n; }, 1.0f, 1.0f + static_cast<float>(i % 7))
@@ -50,6 +50,6 @@ void BM_FiveThousandFloatTweens(benchmark::State& state) {
   state.counters["tweens"] = static_cast<double>(TweenManager::ActiveCount());
   TweenManager::Reset();
 }
-BENCHMARK(BM_FiveThousandFloatTweens);
+BENCHMARK(BM_RunningFloatTweens)->Arg(5000)->Arg(10000);
 
 }  // namespace
