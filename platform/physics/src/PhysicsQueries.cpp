@@ -62,6 +62,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     ColliderNode* c = PhysicsWorld::Resolve(r.m_collisionObject, ChildOrTriangle(r.m_localShapeInfo));
     if (!c || !rules.Admit(*c)) return m_closestHitFraction;
+    // The containment test is the costly one: only a hit that could be kept pays for it.
+    if (!all && r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
     if (c->convex && c->ContainsWorldPoint(from, ShapeWorldPose(*c))) return m_closestHitFraction;
     const btVector3 normal =
         normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
