@@ -1,0 +1,5 @@
+#pragma once
+#include "engine/Reflection.h"
+
+// Registers the bike, rider and trick components.
+void RegisterBikeTypes(engine::TypeRegistry& registry);

@@ -1,0 +1,117 @@
+#include "bike/CrashResetController.h"
+
+#include "bike/BikePhysics.h"
+#include "bike/BikeState.h"
+#include "bike/CrashDetector.h"
+#include "bike/PlayerInput.h"
+#include "core/GameManager.h"
+#include "core/GameTexts.h"
+#include "engine/Animator.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "ui/HudController.h"
+#include "world/BikeEffects.h"
+#include "world/CameraRig.h"
+
+namespace {
+template <class T>
+engine::Ref<T> OnObjectNamed(std::string_view name) {
+  auto go = engine::GameObject::Find(name);
+  return go ? go->GetComponent<T>() : engine::Ref<T>();
+}
+}  // namespace
+
+void CrashResetController::Start() {
+  bikeState = GetComponent<BikeState>();
+  crashDetector = GetComponent<CrashDetector>();
+  playerInput = OnObjectNamed<PlayerInput>(texts::objects::kLevelManager);
+  hud = OnObjectNamed<HudController>(texts::objects::kLevelManager);
+  riderModelObject = engine::GameObject::Find(texts::objects::kRiderModel);
+  cameraYawFollow = OnObjectNamed<CameraYawFollow>(texts::objects::kCameraRig);
+  bikeTrails = OnObjectNamed<BikeTrailEffects>(texts::objects::kBikeTrails);
+  cameraRefresher = OnObjectNamed<CameraRefresher>(texts::objects::kCameraRefresher);
+  bikeParticles = GetComponent<BikeParticles>();
+}
+
+void CrashResetController::Update() {
+  BikeState& state = *bikeState;
+  if (!state.IsRunning && !state.IsCrashed &&
+      (playerInput->leftPressed || playerInput->rightPressed || engine::Input::GetKeyDown(engine::KeyCode::Space))) {
+    StartRun();
+    StartCoroutine(EnableTricksRoutine());
+    DismissTutorialTip();
+    hud->HideHint();
+  }
+
+  if (obstacleHitPending && !obstacleHitApplied) {
+    bikePhysics->Bump(obstacleZone);
+    bikeAudio->PlayObstacleSound();
+    obstacleHitApplied = true;
+  }
+
+  if ((state.IsRunning || state.IsCrashed) && playerInput->restartRequested) ResetRun();
+}
+
+void CrashResetController::StartRun() {
+  bikeState->IsRunning = true;
+  bikeState->HasStarted = true;
+  bikePhysics->BeginRide();
+  playerInput->BeginInputDelay();
+}
+
+engine::Coroutine CrashResetController::EnableTricksRoutine() {
+  co_yield engine::WaitForSeconds{1.25f};
+  bikeState->AreTricksEnabled = true;
+}
+
+void CrashResetController::ResetRun() {
+  cameraYawFollow->ResetFollow();
+  crashDetector->ResetDetector();
+  bikeState->ResetState();
+  bikePhysics->RestoreSnapshot();
+  playerInput->ResetInput();
+  hud->Restart();
+  bikeTrails->ResetTrails();
+  cameraRefresher->Refresh();
+  bikeParticles->ResetEffects();
+  obstacleHitPending = false;
+  obstacleHitApplied = false;
+}
+
+void CrashResetController::OnObstacleCrash(engine::Ref<engine::Transform> zone, float) {
+  const BikeState& state = *bikeState;
+  if (state.IsAirborne || state.IsCrashed || state.IsObstacleCrashed || !state.IsRunning) return;
+  obstacleHitPending = true;
+  obstacleZone = zone;
+  bikeState->IsObstacleCrashed = true;
+  hud->OnCrash();
+}
+
+void CrashResetController::SetRiderSpeed(float speed) {
+  if (!riderModelObject) return;
+  if (auto animator = riderModelObject->GetComponent<engine::Animator>()) animator->speed = speed;
+}
+
+void CrashResetController::PauseRider() { SetRiderSpeed(0.0f); }
+
+void CrashResetController::ResumeRider() { SetRiderSpeed(1.0f); }
+
+void CrashResetController::DismissTutorialTip() {
+  auto game = GameManager::Instance();
+  if (!game) return;
+  const std::string key = game->GetLevelKey();
+  if (key != texts::scenes::kTutorialLevel1 && key != texts::scenes::kTutorialLevel2) return;
+  if (auto tutorial = OnObjectNamed<TutorialController>(texts::objects::kTutorial)) tutorial->DismissStartTip();
+}
+
+void CrashResetController::Reflect(engine::TypeBuilder<CrashResetController>& type) {
+  type.Field("bikePhysics", &CrashResetController::bikePhysics)
+      .Field("bikeAudio", &CrashResetController::bikeAudio)
+      .Method("StartRun", &CrashResetController::StartRun)
+      .Method("ResetRun", &CrashResetController::ResetRun)
+      .Method("OnObstacleCrash", &CrashResetController::OnObstacleCrash)
+      .Method("PauseRider", &CrashResetController::PauseRider)
+      .Method("ResumeRider", &CrashResetController::ResumeRider)
+      .Method("DismissTutorialTip", &CrashResetController::DismissTutorialTip)
+      .CoroutineMethod("EnableTricksRoutine", &CrashResetController::EnableTricksRoutine);
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include "engine/Coroutine.h"
+#include "engine/MonoBehaviour.h"
+#include "engine/Reflection.h"
+
+class BikeAudio;
+class BikeParticles;
+class BikePhysics;
+class BikeState;
+class BikeTrailEffects;
+class CameraRefresher;
+class CameraYawFollow;
+class CrashDetector;
+class HudController;
+class PlayerInput;
+
+// The run hub on the bike root: starts the run on the first input, applies the obstacle end,
+// pauses the rider for the pause menu and restarts the run in one fixed reset order.
+class CrashResetController : public engine::MonoBehaviour {
+public:
+  engine::Ref<BikeState> bikeState;
+  engine::Ref<PlayerInput> playerInput;
+  engine::Ref<BikePhysics> bikePhysics;
+  engine::Ref<BikeAudio> bikeAudio;
+  engine::Ref<HudController> hud;
+  engine::Ref<CameraYawFollow> cameraYawFollow;
+  engine::Ref<BikeTrailEffects> bikeTrails;
+  engine::Ref<BikeParticles> bikeParticles;
+  engine::Ref<CrashDetector> crashDetector;
+  engine::Ref<engine::GameObject> riderModelObject;
+  engine::Ref<CameraRefresher> cameraRefresher;
+  bool obstacleHitPending = false;
+  bool obstacleHitApplied = false;
+  engine::Ref<engine::Transform> obstacleZone;
+
+  void Start() override;
+  void Update() override;
+  void StartRun();
+  void ResetRun();
+  void OnObstacleCrash(engine::Ref<engine::Transform> zone, float offset);
+  void PauseRider();
+  void ResumeRider();
+  void DismissTutorialTip();
+  engine::Coroutine EnableTricksRoutine();
+
+  static void Reflect(engine::TypeBuilder<CrashResetController>& type);
+
+private:
+  void SetRiderSpeed(float speed);
+};

@@ -1,0 +1,144 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "bike/BikePhysics.h"
+#include "bike/BikeState.h"
+#include "bike/BikeTypes.h"
+#include "bike/CrashDetector.h"
+#include "bike/CrashResetController.h"
+#include "bike/PlayerInput.h"
+#include "bike/TouchJoystick.h"
+#include "core/CoreTypes.h"
+#include "core/GameTexts.h"
+#include "engine/Physics.h"
+#include "engine/ProjectSettings.h"
+#include "engine/Time.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UI.h"
+#include "support/EngineFixture.h"
+#include "ui/HudController.h"
+#include "ui/UiTypes.h"
+#include "world/BikeEffects.h"
+#include "world/CameraRig.h"
+#include "world/RunStateZones.h"
+#include "world/WorldTypes.h"
+
+// A level in code: ground boxes, the bike root with its components, the level manager with both sticks.
+class BikeFixture : public engine::test::EngineFixture {
+protected:
+  void RegisterTypes(engine::TypeRegistry& registry) override {
+    engine::physics::RegisterTypes(registry);
+    engine::ui::RegisterTypes(registry);
+    engine::tween::RegisterTypes(registry);
+    RegisterGameStateTypes(registry);
+    RegisterBikeTypes(registry);
+    RegisterUiTypes(registry);
+    RegisterWorldTypes(registry);
+    RegisterDoubles(registry);
+  }
+  virtual void RegisterDoubles(engine::TypeRegistry&) {}
+  void BeforeStart() override {
+    engine::ProjectSettings settings = engine::ProjectSettings::Current();
+    for (auto tag : {texts::tags::kPlayer, texts::tags::kGround, texts::tags::kZoneB, texts::tags::kCrashZone})
+      settings.tags.emplace_back(tag);
+    engine::ProjectSettings::SetCurrent(settings);
+    engine::physics::Install(engine());
+    engine::ui::Install(engine());
+    engine::tween::Install(engine());
+  }
+
+  // A box whose top face is at topY, centred on x, optionally tilted about z (degrees).
+  engine::Ref<engine::BoxCollider> Ground(std::string name, float x, float topY, float length, int layer,
+                                          float tilt = 0.0f) {
+    auto go = Spawn(std::move(name));
+    go->set_layer(layer);
+    go->set_tag(texts::tags::kGround);
+    go->transform().set_rotation(engine::Quaternion::Euler(0.0f, 0.0f, tilt));
+    go->transform().set_position(engine::Vector3(x, topY, 0.0f) - go->transform().up() * 1.0f);
+    auto box = go->AddComponent<engine::BoxCollider>();
+    box->set_size(engine::Vector3(length, 2.0f, 20.0f));
+    return box;
+  }
+
+  // The bike root, its moving body and the objects its components find by name.
+  void BuildBike(engine::Vector3 bodyPosition) {
+    using engine::Vector3;
+    auto rootGo = Spawn(std::string(texts::objects::kBikeRoot));
+    state = rootGo->AddComponent<BikeState>();
+    detector = rootGo->AddComponent<CrashDetector>();
+    hub = rootGo->AddComponent<CrashResetController>();
+    particles = rootGo->AddComponent<BikeParticles>();
+    audio = rootGo->AddComponent<BikeAudio>();
+    rootGo->AddComponent<HapticFeedback>();
+    wear = rootGo->AddComponent<MaterialWear>();
+    detector->materialWear = wear;
+    detector->bikeAudio = audio;
+    detector->crashMask = engine::LayerMask(1 << texts::layers::kTerrain);
+    auto body = Spawn(std::string(texts::objects::kBikeBody), engine::Ref<engine::Transform>(&rootGo->transform()));
+    body->transform().set_position(bodyPosition);
+    physics = body->AddComponent<BikePhysics>();
+    physics->groundMask = engine::LayerMask((1 << texts::layers::kTrickSurface) | (1 << texts::layers::kTerrain));
+    physics->groundGravity = 0.0f;
+    physics->risingGravity = -15.0f;
+    physics->fallingGravity = -20.0f;
+    physics->drag = 0.5f;
+    physics->trickDrag = 2.0f;
+    physics->pushSpeed = 10.0f;
+    auto head = Spawn("Head", engine::Ref<engine::Transform>(&body->transform()));
+    head->transform().set_localPosition(Vector3(0.0f, 1.5f, 0.0f));
+    detector->headPoint = engine::Ref<engine::Transform>(&head->transform());
+    hub->bikePhysics = physics;
+    hub->bikeAudio = audio;
+    Spawn(std::string(texts::objects::kBikeFollow));
+
+    auto modesGo = Spawn(std::string(texts::objects::kCameraModes));
+    modes = modesGo->AddComponent<CameraModeSwitcher>();
+    yaw = Spawn<CameraYawFollow>(std::string(texts::objects::kCameraRig));
+    trails = Spawn<BikeTrailEffects>(std::string(texts::objects::kBikeTrails));
+    refresher = Spawn<CameraRefresher>(std::string(texts::objects::kCameraRefresher));
+
+    auto manager = Spawn(std::string(texts::objects::kLevelManager));
+    input = manager->AddComponent<PlayerInput>();
+    hud = manager->AddComponent<HudController>();
+    auto canvasGo = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>("HudCanvas");
+    canvasGo->AddComponent<engine::ui::Canvas>();
+    left = Stick(std::string(texts::objects::kStickLeft), canvasGo, true, engine::Vector3(200.0f, 200.0f, 0.0f));
+    right = Stick(std::string(texts::objects::kStickRight), canvasGo, false, engine::Vector3(900.0f, 200.0f, 0.0f));
+  }
+
+  engine::Ref<TouchJoystick> Stick(std::string name, engine::Ref<engine::GameObject> canvas, bool continuous,
+                                   engine::Vector3 home) {
+    auto go = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>(std::move(name));
+    go->transform().SetParent(engine::Ref<engine::Transform>(&canvas->transform()), false);
+    go->transform().set_position(home);
+    auto stick = go->AddComponent<TouchJoystick>();
+    stick->tracksDirection = true;
+    stick->continuousDirection = continuous;
+    stick->directionMode = 0;
+    return stick;
+  }
+
+  // One fixed step per frame.
+  void FixedSteps(int n) {
+    for (int i = 0; i < n; ++i) StepFrame(engine::Time::fixedDeltaTime());
+  }
+
+  engine::Ref<BikeState> state;
+  engine::Ref<CrashDetector> detector;
+  engine::Ref<CrashResetController> hub;
+  engine::Ref<BikePhysics> physics;
+  engine::Ref<BikeParticles> particles;
+  engine::Ref<BikeAudio> audio;
+  engine::Ref<MaterialWear> wear;
+  engine::Ref<CameraModeSwitcher> modes;
+  engine::Ref<CameraYawFollow> yaw;
+  engine::Ref<BikeTrailEffects> trails;
+  engine::Ref<CameraRefresher> refresher;
+  engine::Ref<PlayerInput> input;
+  engine::Ref<HudController> hud;
+  engine::Ref<TouchJoystick> left;
+  engine::Ref<TouchJoystick> right;
+};

@@ -1,0 +1,59 @@
+#include "ui/HudController.h"
+
+#include "bike/CrashDetector.h"
+#include "core/GameManager.h"
+#include "core/GameTexts.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+
+void HudController::Start() {
+  if (auto root = engine::GameObject::Find(texts::objects::kBikeRoot)) crashDetector = root->GetComponent<CrashDetector>();
+  if (crashDetector) crashDetector->onCrash.AddListener(this, &HudController::OnCrash);
+}
+
+void HudController::HideHint() { hintVisible = false; }
+
+void HudController::Restart() {
+  engine::Time::set_timeScale(1.0f);
+  SetScore(0);
+}
+
+void HudController::OnCrash() {
+  if (auto game = GameManager::Instance()) game->GameState = 5;
+}
+
+void HudController::SetScore(int value) { score = value; }
+
+void HudController::Reflect(engine::TypeBuilder<HudController>& type) {
+  type.Method("HideHint", &HudController::HideHint)
+      .Method("Restart", &HudController::Restart)
+      .Method("OnCrash", &HudController::OnCrash)
+      .Method("SetScore", &HudController::SetScore);
+}
+
+void TutorialController::OnSteerInput() { steerTipShown = true; }
+
+void TutorialController::OnTrickInput() { TrickTipShown = true; }
+
+void TutorialController::OnTrickInputAgain() {
+  if (TrickTipShown) TrickTipAgainShown = true;
+}
+
+void TutorialController::DismissStartTip() { startTipDismissed = true; }
+
+void TutorialController::Reflect(engine::TypeBuilder<TutorialController>& type) {
+  type.Field("IsFirstLevel", &TutorialController::IsFirstLevel)
+      .Field("LessonActive", &TutorialController::LessonActive)
+      .Method("OnSteerInput", &TutorialController::OnSteerInput)
+      .Method("OnTrickInput", &TutorialController::OnTrickInput)
+      .Method("OnTrickInputAgain", &TutorialController::OnTrickInputAgain)
+      .Method("DismissStartTip", &TutorialController::DismissStartTip);
+}
+
+void OnOffLabel::ShowOn() { isOn = true; }
+
+void OnOffLabel::ShowOff() { isOn = false; }
+
+void OnOffLabel::Reflect(engine::TypeBuilder<OnOffLabel>& type) {
+  type.Method("ShowOn", &OnOffLabel::ShowOn).Method("ShowOff", &OnOffLabel::ShowOff);
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include "engine/MonoBehaviour.h"
+#include "engine/Reflection.h"
+
+class CrashDetector;
+
+// The HUD's run-flow steps that the bike's run hub and crash call.
+class HudController : public engine::MonoBehaviour {
+public:
+  engine::Ref<CrashDetector> crashDetector;
+  bool hintVisible = true;
+  int score = 0;
+
+  void Start() override;
+  void HideHint();
+  virtual void Restart();
+  void OnCrash();
+  void SetScore(int value);
+
+  static void Reflect(engine::TypeBuilder<HudController>& type);
+};
+
+// The tutorial's flags and tip steps that the player input and the run hub use.
+class TutorialController : public engine::MonoBehaviour {
+public:
+  bool IsFirstLevel = false;
+  bool LessonActive = false;
+  bool TrickTipShown = false;
+  bool TrickTipAgainShown = false;
+  bool steerTipShown = false;
+  bool startTipDismissed = false;
+
+  void OnSteerInput();
+  void OnTrickInput();
+  void OnTrickInputAgain();
+  void DismissStartTip();
+
+  static void Reflect(engine::TypeBuilder<TutorialController>& type);
+};
+
+// An on/off label: colours of its two graphics and its state.
+class OnOffLabel : public engine::MonoBehaviour {
+public:
+  bool isOn = false;
+
+  void ShowOn();
+  void ShowOff();
+
+  static void Reflect(engine::TypeBuilder<OnOffLabel>& type);
+};

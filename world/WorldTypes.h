@@ -1,0 +1,5 @@
+#pragma once
+#include "engine/Reflection.h"
+
+// Registers the world, camera, effects and audio components.
+void RegisterWorldTypes(engine::TypeRegistry& registry);
