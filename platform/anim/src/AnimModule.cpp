@@ -10,32 +10,12 @@
 #include "engine/Engine.h"
 #include "engine/Reflection.h"
 #include "engine/Time.h"
+#include "engine/detail/Participants.h"
 
 namespace engine::detail {
 
 namespace {
 
-template <class T>
-struct Participants {
-  std::vector<T*> live, snapshot;
-
-  void Add(T* c) {
-    if (std::find(live.begin(), live.end(), c) != live.end()) return;
-    auto pos = std::upper_bound(live.begin(), live.end(), c, [](const T* a, const T* b) {
-      return a->creationSequence() < b->creationSequence();
-    });
-    live.insert(pos, c);
-  }
-  void Remove(T* c) { std::erase(live, c); }
-  bool Contains(T* c) const { return std::find(live.begin(), live.end(), c) != live.end(); }
-
-  template <class F>
-  void Run(F&& step) {
-    snapshot.assign(live.begin(), live.end());
-    for (T* c : snapshot)
-      if (Contains(c) && !c->isMarkedForDestroy()) step(*c);
-  }
-};
 
 Participants<Animator>& Animators() {
   static Participants<Animator> p;

@@ -9,41 +9,24 @@
 #include "engine/GameObject.h"
 #include "engine/Mathf.h"
 #include "engine/Time.h"
+#include "engine/detail/Participants.h"
 #include "engine/Transform.h"
 
 namespace engine {
 
 namespace {
 
-template <class T>
-struct Participants {
-  std::vector<T*> live, snapshot;
-  void Add(T* c) {
-    if (std::find(live.begin(), live.end(), c) != live.end()) return;
-    auto pos = std::upper_bound(live.begin(), live.end(), c, [](const T* a, const T* b) {
-      return a->creationSequence() < b->creationSequence();
-    });
-    live.insert(pos, c);
-  }
-  void Remove(T* c) { std::erase(live, c); }
-  template <class F>
-  void Run(F&& f) {
-    snapshot.assign(live.begin(), live.end());
-    for (T* c : snapshot)
-      if (std::find(live.begin(), live.end(), c) != live.end() && !c->isMarkedForDestroy()) f(*c);
-  }
-};
 
-Participants<ParticleSystem>& Systems() {
-  static Participants<ParticleSystem> p;
+detail::Participants<ParticleSystem>& Systems() {
+  static detail::Participants<ParticleSystem> p;
   return p;
 }
-Participants<TrailRenderer>& Trails() {
-  static Participants<TrailRenderer> p;
+detail::Participants<TrailRenderer>& Trails() {
+  static detail::Participants<TrailRenderer> p;
   return p;
 }
-Participants<fx::KitTrail>& KitTrails() {
-  static Participants<fx::KitTrail> p;
+detail::Participants<fx::KitTrail>& KitTrails() {
+  static detail::Participants<fx::KitTrail> p;
   return p;
 }
 
