@@ -1,7 +1,4 @@
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <map>
 #include <string>
 
@@ -10,22 +7,7 @@
 #include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "engine/Core.h"
-
-namespace {
-
-std::atomic<long long> gAllocations{0};
-
-}  // namespace
-
-// Counts every heap allocation of this benchmark process. GCC cannot see that the replaced new mallocs.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -96,7 +78,7 @@ void BM_AnimatorRiderRig(benchmark::State& state) {
   const int speedId = Animator::StringToHash("Speed"), leanId = Animator::StringToHash("Lean");
   for (int i = 0; i < 120; ++i) engine->RunFrame(1.0 / 60.0);  // past Start, bindings made, vectors at capacity
 
-  const long long before = gAllocations.load();
+  const long long before = HeapAllocations();
   long long frames = 0;
   for (auto _ : state) {
     animator->SetFloat(speedId, static_cast<float>(frames % 100) * 0.01f);
@@ -104,7 +86,7 @@ void BM_AnimatorRiderRig(benchmark::State& state) {
     engine->RunFrame(1.0 / 60.0);
     ++frames;
   }
-  state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] = static_cast<double>(HeapAllocations() - before) / static_cast<double>(frames);
   engine.reset();
 }
 BENCHMARK(BM_AnimatorRiderRig)->Unit(benchmark::kMicrosecond);

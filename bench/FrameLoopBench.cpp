@@ -1,27 +1,9 @@
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include <benchmark/benchmark.h>
 
 #include "engine/Core.h"
-
-namespace {
-
-std::atomic<long long> gAllocations{0};
-
-}  // namespace
-
-// Counts every heap allocation of the benchmark process. GCC cannot see that the replaced new mallocs.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -45,13 +27,13 @@ void BM_FrameLoopThousandScripts(benchmark::State& state) {
   engine->Start();
   for (int i = 0; i < 1000; ++i) engine::GameObject::Create("spinner")->AddComponent<Spinner>();
   for (int i = 0; i < 10; ++i) engine->RunFrame(1.0 / 60.0);  // past Start, vectors at capacity
-  const long long before = gAllocations.load();
+  const long long before = HeapAllocations();
   long long frames = 0;
   for (auto _ : state) {
     engine->RunFrame(1.0 / 60.0);
     ++frames;
   }
-  const long long allocations = gAllocations.load() - before;
+  const long long allocations = HeapAllocations() - before;
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
   engine.reset();
 }

@@ -1,27 +1,9 @@
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "engine/DOTween.h"
-
-namespace {
-
-std::atomic<long long> gAllocations{0};
-
-}  // namespace
-
-// Counts every heap allocation of the benchmark process. GCC cannot see that the replaced new mallocs.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -38,7 +20,7 @@ void BM_RunningFloatTweens(benchmark::State& state) {
         .SetLoops(-1, LoopType::Yoyo);
   }
   for (int i = 0; i < 3; ++i) TweenManager::Update(UpdateType::Normal, 1.0f / 60.0f, 1.0f / 60.0f);
-  const long long before = gAllocations.load();
+  const long long before = HeapAllocations();
   long long updates = 0;
   for (auto _ : state) {
     TweenManager::Update(UpdateType::Normal, 1.0f / 60.0f, 1.0f / 60.0f);
@@ -46,7 +28,7 @@ void BM_RunningFloatTweens(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(values.data());
   state.counters["allocs_per_update"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(updates ? updates : 1);
+      static_cast<double>(HeapAllocations() - before) / static_cast<double>(updates ? updates : 1);
   state.counters["tweens"] = static_cast<double>(TweenManager::ActiveCount());
   TweenManager::Reset();
 }

@@ -1,7 +1,4 @@
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -9,22 +6,7 @@
 #include "engine/Core.h"
 #include "engine/Render.h"
 #include "engine/vcam/Cinemachine.h"
-
-namespace {
-
-std::atomic<long long> gAllocations{0};
-
-}  // namespace
-
-// Counts every heap allocation of this benchmark process. GCC cannot see that the replaced new mallocs.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -60,7 +42,7 @@ void BM_TwoHundredVirtualCameraUpdates(benchmark::State& state) {
     cams.push_back(cam);
   }
   for (int i = 0; i < 10; ++i) eng->RunFrame(1.0 / 60.0);
-  const long long before = gAllocations.load();
+  const long long before = HeapAllocations();
   long long frames = 0;
   float t = 0.0f;
   for (auto _ : state) {
@@ -72,7 +54,7 @@ void BM_TwoHundredVirtualCameraUpdates(benchmark::State& state) {
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+      static_cast<double>(HeapAllocations() - before) / static_cast<double>(frames);
   eng.reset();
 }
 BENCHMARK(BM_TwoHundredVirtualCameraUpdates)->Unit(benchmark::kMicrosecond);
