@@ -5,6 +5,7 @@
 #include <random>
 #include <ostream>
 
+#include "bike/BikeTypes.h"
 #include "core/CoreTypes.h"
 #include "core/ProgressReport.h"
 #include "engine/Animation.h"
@@ -22,6 +23,8 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
 #include "engine/vcam/Cinemachine.h"
+#include "ui/UiTypes.h"
+#include "world/WorldTypes.h"
 
 namespace {
 
@@ -29,14 +32,6 @@ engine::LogLevel ParseLevel(const std::string& name) {
   if (name == "error") return engine::LogLevel::Error;
   if (name == "warning") return engine::LogLevel::Warning;
   return engine::LogLevel::Log;
-}
-
-void InstallModules(engine::Engine& engine) {
-  engine::physics::Install(engine);
-  engine::tween::Install(engine);
-  // The canvas update must come before the cameras in the rendering phase.
-  engine::ui::Install(engine);
-  engine::render::Install(engine);
 }
 
 // The scene the runner starts from: the one asked for, else the first of the scene list.
@@ -70,6 +65,14 @@ long FrameLimit(const RunnerOptions& options) {
 
 }  // namespace
 
+void InstallModules(engine::Engine& engine) {
+  engine::physics::Install(engine);
+  engine::tween::Install(engine);
+  // The canvas update must come before the cameras in the rendering phase.
+  engine::ui::Install(engine);
+  engine::render::Install(engine);
+}
+
 void RegisterAllTypes(engine::TypeRegistry& registry) {
   engine::physics::RegisterTypes(registry);
   engine::render::RegisterTypes(registry);
@@ -80,6 +83,9 @@ void RegisterAllTypes(engine::TypeRegistry& registry) {
   engine::RegisterAudioTypes(registry);
   engine::RegisterFxTypes(registry);
   RegisterGameStateTypes(registry);
+  RegisterBikeTypes(registry);
+  RegisterUiTypes(registry);
+  RegisterWorldTypes(registry);
 }
 
 int RunGame(const RunnerOptions& options, std::ostream& out) {

@@ -5,6 +5,7 @@
 #include <string>
 
 namespace engine {
+class Engine;
 class TypeRegistry;
 }
 
@@ -31,6 +32,9 @@ enum RunnerExit { kExitOk = 0, kExitBadSetup = 2, kExitStrictErrors = 3, kExitIn
 
 // Registers every engine module's and game subsystem's component types.
 void RegisterAllTypes(engine::TypeRegistry& registry);
+
+// Adds the frame hooks of the engine modules that need them (physics, tweens, UI, rendering).
+void InstallModules(engine::Engine& engine);
 
 // Runs the game headless on a manual clock; prints scene loads and a summary to out.
 int RunGame(const RunnerOptions& options, std::ostream& out);

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/PlayRun.h"
 #include "app/Runner.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +28,15 @@ int main(int argc, char** argv) {
   run->add_option("--log-file", options.logFile, "also write the log to this file");
   run->add_flag("--strict", options.strict, "exit with code 3 when an error was logged");
 
+  PlayOptions play;
+  CLI::App* playCommand = cli.add_subcommand("play", "ride one level headless with scripted input");
+  playCommand->add_option("level", play.level, "level key, e.g. 1-1")->required();
+  playCommand->add_option("--script", play.script, "scripted input (JSON lines)")->required();
+  playCommand->add_option("--frames", play.frames, "stop after N frames")->check(CLI::Range(1L, 100000000L));
+  playCommand->add_option("--data", play.dataDir, "data folder");
+  playCommand->add_option("--user-dir", play.userDir, "folder of the stored progress");
+  playCommand->add_flag("--in-memory-stores", play.inMemoryStores, "keep stores in memory only");
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -35,5 +45,6 @@ int main(int argc, char** argv) {
   }
 
   if (run->parsed()) return RunGame(options, std::cout);
+  if (playCommand->parsed()) return PlayLevel(play, std::cout).exitCode;
   return kExitBadSetup;
 }

@@ -14,11 +14,26 @@ protected:
     BuildBike(Vector3(startX, 0.55f, 0.0f));
     FixedSteps(3);
   }
+  // Until the start-up snapshot the bike is in the air: without gravity and started just above the ride
+  // height, the snap onto the ground is too small to pitch it.
+  void RideLevel() {
+    BuildBike(Vector3(0.0f, 0.5005f, 0.0f));
+    physics->risingGravity = 0.0f;
+    physics->fallingGravity = 0.0f;
+    FixedSteps(4);
+  }
+  // A ramp edge at x = 0, then a landing whose near end is at (gap, -drop), rising by `tilt` degrees.
+  void RampAndLanding(float gap, float drop, float tilt) {
+    Ground("Track", -50.0f, 0.0f, 100.0f, texts::layers::kTrickSurface);
+    const float length = 60.0f;
+    const float a = tilt * engine::Mathf::Deg2Rad;
+    Ground("Landing", gap + 0.5f * length * std::cos(a), -drop + 0.5f * length * std::sin(a), length,
+           texts::layers::kTrickSurface, tilt);
+  }
   std::vector<std::string> events;
   // Rides off a ramp edge onto ground dropped by `drop` and tilted by `tilt` degrees.
   void JumpOnto(float tilt, float drop) {
-    Ground("Track", -50.0f, 0.0f, 100.0f, texts::layers::kTrickSurface);
-    Ground("Landing", 60.0f, -drop, 110.0f, texts::layers::kTrickSurface, tilt);
+    RampAndLanding(0.5f, drop, tilt);
     Ride(-1.0f);
     WireEvents();
     state->IsRunning = true;
@@ -39,10 +54,13 @@ protected:
   }
 };
 
-TEST_F(BikePhysicsTest, DISABLED_FlatGroundTravelsSpeedPerStepAndDragsVelocity) {
+TEST_F(BikePhysicsTest, FlatGroundTravelsSpeedPerStepAndDragsVelocity) {
   Ground("Track", 0.0f, 0.0f, 200.0f, texts::layers::kTrickSurface);
-  Ride();
+  RideLevel();
   ASSERT_TRUE(physics->isOnGround);
+  // The first step with a new speed subtracts travel the previous step did not have and turns the bike;
+  // a held yaw keeps the travel axis on x.
+  physics->lockYaw = true;
   const float x0 = physics->transform().position().x;
   const float dt = engine::Time::fixedDeltaTime();
   physics->speed = 0.1f;
@@ -80,9 +98,8 @@ TEST_F(BikePhysicsTest, SlopeAlignsTheBikeAndKeepsItAtRideHeight) {
   EXPECT_NEAR(Vector3::Dot(state->GroundForward, Vector3::Cross(n, physics->transform().right())), 1.0f, 0.02f);
 }
 
-TEST_F(BikePhysicsTest, DISABLED_RampEdgeTakesOffAndALandingRaisesItsEventsInOrder) {
-  Ground("Track", -50.0f, 0.0f, 100.0f, texts::layers::kTrickSurface);
-  Ground("Landing", 60.0f, -3.0f, 110.0f, texts::layers::kTrickSurface, 3.0f);
+TEST_F(BikePhysicsTest, RampEdgeTakesOffAndALandingRaisesItsEventsInOrder) {
+  RampAndLanding(0.5f, 1.0f, 3.0f);
   Ride(-1.0f);
   WireEvents();
   physics->speed = 0.1f;
@@ -99,14 +116,14 @@ TEST_F(BikePhysicsTest, DISABLED_RampEdgeTakesOffAndALandingRaisesItsEventsInOrd
   EXPECT_FALSE(state->IsAirborne);
 }
 
-TEST_F(BikePhysicsTest, DISABLED_LandingOnExactlyLevelGroundRaisesTheLandingAndCrashes) {
+TEST_F(BikePhysicsTest, LandingOnExactlyLevelGroundRaisesTheLandingAndCrashes) {
   JumpOnto(0.0f, 3.0f);
   EXPECT_TRUE(state->IsCrashed);
   EXPECT_EQ(state->CrashReason, 1);
   EXPECT_NE(std::find(events.begin(), events.end(), "grounded"), events.end());
 }
 
-TEST_F(BikePhysicsTest, DISABLED_LandingWithUnderAFifthOfASecondOfAirCrashesWithoutALanding) {
+TEST_F(BikePhysicsTest, LandingWithUnderAFifthOfASecondOfAirCrashesWithoutALanding) {
   JumpOnto(3.0f, 0.05f);
   EXPECT_TRUE(state->IsCrashed);
   EXPECT_EQ(std::find(events.begin(), events.end(), "grounded"), events.end());

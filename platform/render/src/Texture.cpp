@@ -36,6 +36,7 @@ void Texture::Allocate(int width, int height, bool floatStorage, Color fill) {
   height_ = std::max(1, height);
   floatStorage_ = floatStorage;
   const std::size_t n = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  fillPending_ = false;
   bytes_.clear();
   floats_.clear();
   if (floatStorage_) {
@@ -46,6 +47,7 @@ void Texture::Allocate(int width, int height, bool floatStorage, Color fill) {
 }
 
 void Texture::DropPixels() {
+  fillPending_ = false;
   bytes_.clear();
   bytes_.shrink_to_fit();
   floats_.clear();
@@ -58,6 +60,7 @@ Vector2 Texture::texelSize() const {
 
 Color Texture::RawPixel(int x, int y) const {
   if (!hasPixels()) return Color::clear();
+  ApplyPendingFill();
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
   const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
@@ -66,6 +69,7 @@ Color Texture::RawPixel(int x, int y) const {
 
 void Texture::WriteRawPixel(int x, int y, Color c) {
   if (!hasPixels() || x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  ApplyPendingFill();
   const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
   c = StoreFilter(c);
   if (floatStorage_) {
@@ -76,11 +80,17 @@ void Texture::WriteRawPixel(int x, int y, Color c) {
 }
 
 void Texture::FillRaw(Color c) {
-  c = StoreFilter(c);
+  pendingFill_ = StoreFilter(c);
+  fillPending_ = true;
+}
+
+void Texture::ApplyPendingFill() const {
+  if (!fillPending_) return;
+  fillPending_ = false;
   if (floatStorage_) {
-    std::fill(floats_.begin(), floats_.end(), c);
+    std::fill(floats_.begin(), floats_.end(), pendingFill_);
   } else {
-    std::fill(bytes_.begin(), bytes_.end(), Color32(c));
+    std::fill(bytes_.begin(), bytes_.end(), Color32(pendingFill_));
   }
 }
 

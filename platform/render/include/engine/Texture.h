@@ -34,8 +34,12 @@ public:
   bool isFloatStorage() const { return floatStorage_; }
   Color RawPixel(int x, int y) const;  // clamped to the edges
   void WriteRawPixel(int x, int y, Color c);
+  // Cameras clear their target every frame; the fill is applied only when a pixel is next touched.
   void FillRaw(Color c);
-  const std::vector<Color32>& rawBytes() const { return bytes_; }
+  const std::vector<Color32>& rawBytes() const {
+    ApplyPendingFill();
+    return bytes_;
+  }
 
 protected:
   Texture() = default;
@@ -48,8 +52,12 @@ protected:
   int width_ = 0, height_ = 0;
 
 private:
-  std::vector<Color32> bytes_;
-  std::vector<Color> floats_;
+  void ApplyPendingFill() const;
+
+  mutable std::vector<Color32> bytes_;
+  mutable std::vector<Color> floats_;
+  mutable bool fillPending_ = false;
+  Color pendingFill_;
   bool floatStorage_ = false;
   FilterMode filterMode_ = FilterMode::Bilinear;
   TextureWrapMode wrapMode_ = TextureWrapMode::Repeat;

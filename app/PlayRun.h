@@ -1,0 +1,41 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "engine/Vector3.h"
+
+// What `stuntbike play` is asked to do; filled from the command line or by tests.
+struct PlayOptions {
+  std::string level;
+  std::filesystem::path script;
+  long frames = 1800;
+  double dt = 1.0 / 60.0;
+  std::filesystem::path dataDir = "data";
+  std::filesystem::path userDir;
+  bool inMemoryStores = false;
+  int seed = 1;
+  // Runs after every frame with the frame number, while the engine of the ride is current (tests).
+  std::function<void(long frame)> afterFrame;
+};
+
+// The outcome of one ride: the printed events and the final state of the bike.
+struct PlayResult {
+  int exitCode = 0;
+  std::vector<std::string> events;
+  long frames = 0;
+  engine::Vector3 position = engine::Vector3::zero();
+  float speed = 0.0f;  // units per second
+  bool crashed = false;
+  int crashReason = 0;
+  bool reachedObstacle = false;
+  int score = 0;
+  int crashes = 0;
+  int restarts = 0;
+  int landings = 0;
+};
+
+// Loads a level scene, rides it with the scripted input and reports each event of the run on out.
+PlayResult PlayLevel(const PlayOptions& options, std::ostream& out);

@@ -1,0 +1,123 @@
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "app/PlayRun.h"
+#include "bike/BikeState.h"
+#include "core/GameTexts.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool HasEventStartingWith(const PlayResult& r, const std::string& prefix) {
+  return std::any_of(r.events.begin(), r.events.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+}
+
+class PlayRunTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("stuntbike-play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    options.dataDir = STUNTBIKE_DATA_DIR;
+    options.inMemoryStores = true;
+    options.level = "1-1";
+    options.script = fs::path(STUNTBIKE_DATA_DIR) / "scripts" / "ride_1-1.jsonl";
+    options.frames = 1200;
+    engine::Debug::SetStderrEnabled(false);
+  }
+  void TearDown() override {
+    engine::Debug::SetStderrEnabled(true);
+    fs::remove_all(dir);
+  }
+  fs::path Write(const std::string& name, const std::string& text) {
+    fs::path p = dir / name;
+    std::ofstream(p) << text;
+    return p;
+  }
+
+  fs::path dir;
+  PlayOptions options;
+  std::ostringstream out;
+};
+
+TEST_F(PlayRunTest, ShippedScriptRidesTheFirstLevelToTheObstacle) {
+  const PlayResult r = PlayLevel(options, out);
+  ASSERT_EQ(r.exitCode, 0) << out.str();
+  EXPECT_TRUE(r.reachedObstacle) << out.str();
+  EXPECT_FALSE(r.crashed) << out.str();
+  EXPECT_EQ(r.crashes, 0) << out.str();
+  EXPECT_GE(r.landings, 2) << out.str();
+  EXPECT_TRUE(HasEventStartingWith(r, "run started"));
+  EXPECT_TRUE(HasEventStartingWith(r, "take-off"));
+  EXPECT_TRUE(HasEventStartingWith(r, "apex slow motion"));
+  EXPECT_NE(out.str().find("final: position"), std::string::npos);
+  EXPECT_GT(r.position.z, 100.0f);
+}
+
+TEST_F(PlayRunTest, BadLandingCrashesAndRestartRidesAgain) {
+  options.script = Write("restart.jsonl",
+                         "{\"frame\": 20, \"touch\": 0, \"phase\": \"began\", \"x\": 1800, \"y\": 500}\n"
+                         "{\"frame\": 24, \"touch\": 0, \"phase\": \"ended\", \"x\": 1800, \"y\": 500}\n"
+                         "{\"frame\": 330, \"key\": \"R\", \"action\": \"down\"}\n"
+                         "{\"frame\": 332, \"key\": \"R\", \"action\": \"up\"}\n"
+                         "{\"frame\": 360, \"touch\": 0, \"phase\": \"began\", \"x\": 300, \"y\": 500}\n"
+                         "{\"frame\": 364, \"touch\": 0, \"phase\": \"ended\", \"x\": 300, \"y\": 500}\n");
+  options.frames = 1300;
+  bool spun = false;
+  // The first jump comes down half a turn out of line: the landing must not survive it.
+  options.afterFrame = [&spun](long) {
+    auto root = engine::GameObject::Find(texts::objects::kBikeRoot);
+    auto state = root->GetComponent<BikeState>();
+    if (!spun && state->IsAirborne) {
+      state->SpinAngle = 90.0f;
+      spun = true;
+    }
+  };
+  const PlayResult r = PlayLevel(options, out);
+  ASSERT_EQ(r.exitCode, 0) << out.str();
+  EXPECT_EQ(r.crashes, 1) << out.str();
+  EXPECT_EQ(r.restarts, 1) << out.str();
+  EXPECT_TRUE(r.reachedObstacle) << out.str();
+  EXPECT_FALSE(r.crashed) << out.str();
+}
+
+TEST_F(PlayRunTest, BadSetupIsRefusedWithExitCode2) {
+  struct Case {
+    const char* level;
+    const char* script;  // relative to the test folder, empty: the shipped one
+    const char* scriptText;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"9-9", "", "", "unknown level '9-9'"},
+      {"menu_main", "", "", "unknown level 'menu_main'"},
+      {"1-1", "missing.jsonl", nullptr, "does not exist"},
+      {"1-1", "bad.jsonl", "{\"frame\": 3, \"touch\": 0}\nnot json\n", "bad.jsonl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level + std::string(" ") + c.script);
+    out.str("");
+    options.level = c.level;
+    if (*c.script) options.script = c.scriptText ? Write(c.script, c.scriptText) : dir / c.script;
+    const PlayResult r = PlayLevel(options, out);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(out.str().find(c.message), std::string::npos) << out.str();
+  }
+}
+
+TEST_F(PlayRunTest, ShippedLevelSceneIsWhatTheLevelToolWrites) {
+  const fs::path root = fs::path(STUNTBIKE_SOURCE_DIR);
+  const std::string command = "python3 " + (root / "tools" / "make_level.py").string() + " --check 1-1";
+  if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "python3 not available";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+#!/usr/bin/env python3
+"""Writes data/scenes/<key>.scene.json from the compact level description tools/levels/<key>.json.
+
+The track runs along +z from the start; each segment continues where the previous one ended:
+  {"flat": L}                      level track of horizontal length L
+  {"ramp": L, "angle": A}          track rising (A > 0) or falling (A < 0) by A degrees over L
+  {"gap": L, "drop": D}            no track over L; the next segment starts D lower (D may be negative)
+"""
+import argparse
+import json
+import math
+import os
+import sys
+
+TRACK_LAYER = 11
+TERRAIN_LAYER = 12
+PROPS_LAYER = 10
+TRACK_WIDTH = 6.0
+TRACK_THICKNESS = 1.0
+RIDE_HEIGHT = 0.5
+BIKE_ID = 100
+BASE_ID = 200
+
+
+class LevelError(Exception):
+    pass
+
+
+def rounded(value):
+    r = round(value, 4)
+    return 0.0 if r == 0 else r
+
+
+def vec(*values):
+    return [rounded(v) for v in values]
+
+
+def number(desc, key, where, default=None):
+    if key not in desc:
+        if default is None:
+            raise LevelError(f"{where}: missing '{key}'")
+        return default
+    value = desc[key]
+    if isinstance(value, bool) or not isinstance(value, (int, float)):
+        raise LevelError(f"{where}: '{key}' must be a number")
+    return float(value)
+
+
+def track_box(object_id, name, z0, h0, length, angle):
+    """A box whose top face runs from (z0, h0) over the horizontal length at the given pitch."""
+    a = math.radians(angle)
+    slope_length = length / math.cos(a)
+    mid_z = z0 + length / 2.0
+    mid_h = h0 + math.tan(a) * length / 2.0
+    # The box centre lies half a thickness below the top face, along the tilted up axis.
+    cz = mid_z + math.sin(a) * TRACK_THICKNESS / 2.0
+    cy = mid_h - math.cos(a) * TRACK_THICKNESS / 2.0
+    return {
+        "id": object_id,
+        "name": name,
+        "layer": TRACK_LAYER,
+        "static": True,
+        "transform": {"position": vec(0, cy, cz), "euler": vec(-angle, 0, 0)},
+        "components": [{"type": "BoxCollider", "fields": {"size": vec(TRACK_WIDTH, TRACK_THICKNESS, slope_length)}}],
+        "children": [],
+    }
+
+
+def build_track(segments):
+    objects, z, h, next_id = [], 0.0, 0.0, 1000
+    ramps = gaps = flats = 0
+    for i, seg in enumerate(segments):
+        where = f"track segment {i + 1}"
+        if not isinstance(seg, dict):
+            raise LevelError(f"{where}: must be an object")
+        kinds = [k for k in ("flat", "ramp", "gap") if k in seg]
+        if len(kinds) != 1:
+            raise LevelError(f"{where}: needs exactly one of 'flat', 'ramp', 'gap'")
+        kind = kinds[0]
+        length = number(seg, kind, where)
+        if length <= 0:
+            raise LevelError(f"{where}: length must be positive")
+        if kind == "gap":
+            gaps += 1
+            z += length
+            h -= number(seg, "drop", where, 0.0)
+            continue
+        angle = 0.0 if kind == "flat" else number(seg, "angle", where)
+        if not -45.0 < angle < 45.0:
+            raise LevelError(f"{where}: angle must lie between -45 and 45 degrees")
+        if kind == "flat":
+            flats += 1
+            name = f"Track{flats}"
+        else:
+            ramps += 1
+            name = f"Ramp{ramps}"
+        objects.append(track_box(next_id, name, z, h, length, angle))
+        next_id += 1
+        z += length
+        h += math.tan(math.radians(angle)) * length
+    return objects, z, h
+
+
+def bike_entry(desc):
+    bike = desc.get("bike", {})
+    height = number(bike, "height", "bike", RIDE_HEIGHT + 0.05)
+    if height <= RIDE_HEIGHT:
+        raise LevelError("bike: 'height' must be above the ride height of 0.5")
+    physics = {k: bike[k] for k in ("pushSpeed", "drag") if k in bike}
+    state = {"ref": BIKE_ID, "component": "BikeState"}
+    detector = {"ref": BIKE_ID, "component": "CrashDetector"}
+    overrides = [{
+        "path": "BikeBody", "component": "BikePhysics",
+        "events": {
+            "onTakeOff": [{"target": state, "method": "SetAirborne", "arg": True}],
+            "onLand": [
+                {"target": detector, "method": "CheckAngles"},
+                {"target": detector, "method": "CheckLandingRays", "arg": True},
+                {"target": state, "method": "SetAirborne", "arg": False},
+            ],
+        },
+    }]
+    if physics:
+        overrides.insert(0, {"path": "BikeBody", "component": "BikePhysics", "fields": physics})
+    # The root carries the start pose; the moving body sits at its origin.
+    return {
+        "id": BIKE_ID,
+        "prefab": "prefabs/bike",
+        "name": "BikeRoot",
+        "transform": {"position": vec(0, height, 1.0)},
+        "overrides": overrides,
+    }
+
+
+def base_entry():
+    player_input = {"ref": BASE_ID, "path": "LevelManager", "component": "PlayerInput"}
+    return {
+        "id": BASE_ID,
+        "prefab": "prefabs/level_base",
+        "name": "LevelBase",
+        "overrides": [
+            {"path": "StickCanvas/StickLeft", "component": "TouchJoystick", "events": {
+                "onPress": [{"target": player_input, "method": "OnLeftStickPress", "dynamic": True}]}},
+            {"path": "StickCanvas/StickRight", "component": "TouchJoystick", "events": {
+                "onPress": [{"target": player_input, "method": "OnRightStickPress", "dynamic": True}],
+                "onStick": [{"target": player_input, "method": "OnSwipe", "dynamic": True}]}},
+        ],
+    }
+
+
+def build_scene(desc):
+    if not isinstance(desc, dict):
+        raise LevelError("the description must be a JSON object")
+    if desc.get("format") != 1:
+        raise LevelError("'format' must be 1")
+    segments = desc.get("track")
+    if not isinstance(segments, list) or not segments:
+        raise LevelError("'track' must be a non-empty list of segments")
+    track, end_z, end_h = build_track(segments)
+    bike = bike_entry(desc)
+
+    obstacle = desc.get("obstacle", {})
+    back = number(obstacle, "fromEnd", "obstacle", 4.0)
+    if back <= 0:
+        raise LevelError("obstacle: 'fromEnd' must be positive")
+    obstacle_z = end_z - back
+    obstacle_h = end_h
+
+    fall_height = number(desc, "fallHeight", "level", -6.0)
+    terrain_h = fall_height - 4.0
+    length = end_z + 40.0
+
+    objects = [base_entry(), bike]
+    objects.extend(track)
+    objects.append({
+        "id": 2000, "name": "Terrain", "layer": TERRAIN_LAYER, "tag": "Ground", "static": True,
+        "transform": {"position": vec(0, terrain_h - 0.5, length / 2.0 - 20.0)},
+        "components": [{"type": "BoxCollider", "fields": {"size": vec(200, 1, length)}}],
+        "children": [],
+    })
+    objects.append({
+        "id": 2010, "name": "FallHeight", "static": True,
+        "transform": {"position": vec(0, fall_height - 0.5, length / 2.0 - 20.0)},
+        "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": vec(200, 1, length)}},
+                       {"type": "FallHeightMarker"}],
+        "children": [],
+    })
+    objects.append({
+        "id": 2020, "name": "FinishObstacle", "layer": PROPS_LAYER, "static": True,
+        "transform": {"position": vec(0, obstacle_h + 0.75, obstacle_z + 0.5)},
+        "components": [{"type": "BoxCollider", "fields": {"size": vec(TRACK_WIDTH, 1.5, 1)}}],
+        "children": [{
+            "id": 2021, "name": "ContactZone",
+            "transform": {"position": vec(0, 0.25, -1.5)},
+            "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": vec(TRACK_WIDTH, 2.5, 2)}},
+                           {"type": "BikeContactZone"}],
+            "children": [],
+        }],
+    })
+    return {"format": 1, "objects": objects}
+
+
+def render(scene):
+    return json.dumps(scene, indent=2) + "\n"
+
+
+def main(argv):
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("keys", nargs="+", help="level keys, e.g. 1-1")
+    parser.add_argument("--levels", default=os.path.join(root, "tools", "levels"), help="folder of level descriptions")
+    parser.add_argument("--out", default=os.path.join(root, "data", "scenes"), help="folder of the scene files")
+    parser.add_argument("--check", action="store_true", help="compare with the written scenes instead of writing")
+    args = parser.parse_args(argv)
+    status = 0
+    for key in args.keys:
+        source = os.path.join(args.levels, key + ".json")
+        target = os.path.join(args.out, key + ".scene.json")
+        try:
+            with open(source, encoding="utf-8") as f:
+                desc = json.load(f)
+            text = render(build_scene(desc))
+        except OSError as e:
+            print(f"make_level: cannot read {source}: {e.strerror}", file=sys.stderr)
+            return 2
+        except json.JSONDecodeError as e:
+            print(f"make_level: {source}:{e.lineno}: not JSON: {e.msg}", file=sys.stderr)
+            return 2
+        except LevelError as e:
+            print(f"make_level: {source}: {e}", file=sys.stderr)
+            return 2
+        if args.check:
+            try:
+                with open(target, encoding="utf-8") as f:
+                    same = f.read() == text
+            except OSError:
+                same = False
+            if not same:
+                print(f"make_level: {target} differs from what {source} produces", file=sys.stderr)
+                status = 1
+            continue
+        tmp = target + ".tmp"
+        with open(tmp, "w", encoding="utf-8") as f:
+            f.write(text)
+        os.replace(tmp, target)
+        print(f"wrote {target}")
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
