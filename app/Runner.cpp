@@ -71,6 +71,8 @@ void InstallModules(engine::Engine& engine) {
   // The canvas update must come before the cameras in the rendering phase.
   engine::ui::Install(engine);
   engine::render::Install(engine);
+  // Nothing in a headless run reads the per-camera draw records.
+  engine::RenderLog::SetEnabled(false);
 }
 
 void RegisterAllTypes(engine::TypeRegistry& registry) {

@@ -60,6 +60,12 @@ void AdoptObject(Object* object) {
 
 const std::vector<Object*>& ObjectsInCreationOrder() noexcept { return TheWorld().objects; }
 
+namespace {
+std::uint64_t gObjectSetVersion = 0;
+}  // namespace
+std::uint64_t ObjectSetVersion() noexcept { return gObjectSetVersion; }
+void BumpObjectSetVersion() noexcept { gObjectSetVersion += 1; }
+
 bool IsFindable(const Object& object) noexcept {
   if (object.isDestroyed()) return false;
   if (auto* c = dynamic_cast<const Component*>(&object)) {
@@ -109,6 +115,7 @@ void Object::Register() {
   instanceId_ = w.nextInstanceId++;
   w.byInstanceId[instanceId_] = slot_;
   w.objects.push_back(this);
+  detail::BumpObjectSetVersion();
 }
 
 Object::~Object() {
@@ -122,6 +129,7 @@ Object::~Object() {
   }
   w.byInstanceId.erase(instanceId_);
   if (!owned_) std::erase(w.objects, this);
+  detail::BumpObjectSetVersion();
 }
 
 std::string ContextPath(const Ref<Object>& context) {

@@ -153,21 +153,28 @@ void Camera::CopyFrom(const Camera& other) {
 }
 
 Ref<Camera> Camera::main() {
-  for (const Ref<Camera>& c : Object::FindObjectsOfType<Camera>())
-    if (c->enabled() && c->CompareTag("MainCamera")) return c;
+  for (Camera* c : engine::detail::AllObjectsOfType<Camera>())
+    if (engine::detail::IsFindable(*c) && c->enabled() && c->CompareTag("MainCamera")) return Ref<Camera>(c);
   return {};
 }
 
 Ref<Camera> Camera::current() { return render::detail::S().current; }
 
-std::vector<Ref<Camera>> Camera::allCameras() {
-  std::vector<Ref<Camera>> out;
-  for (const Ref<Camera>& c : Object::FindObjectsOfType<Camera>())
-    if (c->enabled() && !c->isMarkedForDestroy()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](const Ref<Camera>& a, const Ref<Camera>& b) {
-    return a->depth() < b->depth();
+void render::detail::CamerasInDepthOrder(std::vector<Camera*>& out) {
+  out.clear();
+  for (Camera* c : engine::detail::AllObjectsOfType<Camera>())
+    if (engine::detail::IsFindable(*c) && c->enabled() && !c->isMarkedForDestroy()) out.push_back(c);
+  // Equal depths keep creation order.
+  std::sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
+    if (a->depth() != b->depth()) return a->depth() < b->depth();
+    return a->creationSequence() < b->creationSequence();
   });
-  return out;
+}
+
+std::vector<Ref<Camera>> Camera::allCameras() {
+  std::vector<Camera*> cameras;
+  render::detail::CamerasInDepthOrder(cameras);
+  return std::vector<Ref<Camera>>(cameras.begin(), cameras.end());
 }
 
 namespace GeometryUtility {

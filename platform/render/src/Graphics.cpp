@@ -24,7 +24,11 @@ namespace {
 
 template <class F>
 void SendToObject(GameObject& go, Message message, std::string_view method, F&& f) {
-  const std::vector<Component*> components = go.components();
+  // Most objects have no receiver: only then is the component list copied (a receiver may change it).
+  const auto& live = go.components();
+  if (std::none_of(live.begin(), live.end(), [&](const Component* c) { return (c->messageMask() & Bit(message)) != 0; }))
+    return;
+  const std::vector<Component*> components = live;
   for (Component* c : components) {
     if ((c->messageMask() & Bit(message)) == 0 || c->isMarkedForDestroy()) continue;
     auto* mb = dynamic_cast<MonoBehaviour*>(c);
@@ -124,9 +128,18 @@ void RenderCamera(Camera& cam) {
   const std::array<Plane, 6> planes = GeometryUtility::CalculateFrustumPlanes(rec().projection * rec().worldToCamera);
   const int mask = cam.cullingMask();
 
-  std::vector<Renderer*> culled;
-  for (const Ref<Renderer>& r : Object::FindObjectsOfType<Renderer>()) {
-    Renderer& renderer = *r;
+  if (static_cast<int>(s.culledByDepth.size()) <= s.renderDepth) s.culledByDepth.resize(static_cast<std::size_t>(s.renderDepth) + 1);
+  std::vector<Renderer*>& culled = s.culledByDepth[static_cast<std::size_t>(s.renderDepth)];
+  culled.clear();
+  struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+  } depthGuard(s.renderDepth);
+  for (Renderer* candidate : engine::detail::AllObjectsOfType<Renderer>()) {
+    if (!engine::detail::IsFindable(*candidate)) continue;
+    Renderer& renderer = *candidate;
+    const Ref<Renderer> r(candidate);
     if (!renderer.enabled() || renderer.isMarkedForDestroy()) continue;
     if (!LayerInMask(renderer.gameObject()->layer(), mask)) continue;
     if (!GeometryUtility::TestPlanesAABB(planes, renderer.bounds())) continue;
@@ -153,11 +166,12 @@ void RenderCamera(Camera& cam) {
     rec().clearColor = cam.backgroundColor();
   }
   for (Renderer* r : culled) {
-    if (r->isDestroyed()) continue;
+    if (r->isDestroyed() || !s.logEnabled) continue;
     rec().culled.emplace_back(r);
     RecordRendererDraws(*r, rec());
   }
   for (const QueuedDraw& q : s.queued) {
+    if (!s.logEnabled) break;
     if (q.camera ? !(q.camera == self) : !LayerInMask(q.record.layer, mask)) continue;
     if (q.record.mesh && !GeometryUtility::TestPlanesAABB(planes, WorldBounds(q.record.mesh->bounds(), q.record.matrix)))
       continue;
@@ -173,10 +187,12 @@ void RenderCamera(Camera& cam) {
 
 void UpdateVisibility() {
   State& s = S();
-  std::vector<Ref<Renderer>> candidates = s.visibleLastFrame;
+  std::vector<Ref<Renderer>>& candidates = s.visibilityCandidates;
+  candidates.assign(s.visibleLastFrame.begin(), s.visibleLastFrame.end());
   for (const Ref<Renderer>& r : s.visibleThisFrame)
     if (!r->wasVisible) candidates.push_back(r);
-  std::vector<Ref<Renderer>> nowVisible;
+  std::vector<Ref<Renderer>>& nowVisible = s.nowVisible;
+  nowVisible.clear();
   for (const Ref<Renderer>& r : candidates) {
     if (!r) continue;
     Renderer& renderer = *r;
@@ -194,7 +210,7 @@ void UpdateVisibility() {
                    [](MonoBehaviour& m) { m.OnBecameInvisible(); });
     }
   }
-  s.visibleLastFrame = std::move(nowVisible);
+  s.visibleLastFrame.swap(nowVisible);
   s.visibleThisFrame.clear();
 }
 
@@ -204,8 +220,14 @@ void render::RenderFrame() {
   using namespace render::detail;
   State& s = S();
   ++s.renderFrame;
-  for (const Ref<Camera>& cam : Camera::allCameras())
+  // The log holds the last rendered frame only, so a long run does not grow it without bound.
+  s.renders.clear();
+  s.blits.clear();
+  CamerasInDepthOrder(s.cameras);
+  for (std::size_t i = 0; i < s.cameras.size(); ++i) {
+    const Ref<Camera> cam(s.cameras[i]);
     if (cam && cam->enabled() && cam->gameObject()->activeInHierarchy()) RenderCamera(*cam);
+  }
   UpdateVisibility();
   s.queued.clear();
 }

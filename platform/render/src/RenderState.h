@@ -39,12 +39,18 @@ struct State {
   std::vector<Ref<Renderer>> visibleThisFrame;
   std::int64_t renderFrame = 0;
   std::vector<Ref<Renderer>> visibleLastFrame;
+  // Reused buffers of the rendering phase; one culled list per nesting level of Camera.Render calls.
+  std::vector<Camera*> cameras;
+  std::vector<std::vector<Renderer*>> culledByDepth;
+  int renderDepth = 0;
+  std::vector<Ref<Renderer>> visibilityCandidates, nowVisible;
   bool invertCulling = false;
   Ref<Texture2D> white, black;
 };
 
 State& S();
 void ResetState();
+void CamerasInDepthOrder(std::vector<Camera*>& out);
 
 // Ids live for the process (stable per name), so they are not part of the reset state.
 const std::string& NameOfId(int id);

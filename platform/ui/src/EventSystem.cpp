@@ -74,9 +74,8 @@ template Ref<GameObject> FindHandler<IPointerClickHandler>(const Ref<GameObject>
 template Ref<GameObject> FindHandler<IDragHandler>(const Ref<GameObject>&);
 
 Ref<EventSystem> EventSystem::current() {
-  for (Object* o : engine::detail::ObjectsInCreationOrder())
-    if (auto* es = dynamic_cast<EventSystem*>(o); es && !es->isMarkedForDestroy() && es->isActiveAndEnabled())
-      return Ref<EventSystem>(es);
+  for (EventSystem* es : engine::detail::AllObjectsOfType<EventSystem>())
+    if (!es->isDestroyed() && !es->isMarkedForDestroy() && es->isActiveAndEnabled()) return Ref<EventSystem>(es);
   return {};
 }
 

@@ -81,13 +81,26 @@ void RegisterTypes(TypeRegistry& r) {
   text::RegisterTypes(r);
 }
 
+namespace {
+// Per-frame passes visit snapshots kept in these buffers, so a steady frame allocates nothing.
+template <class T>
+const std::vector<T*>& Snapshot(const std::vector<T*>& from) {
+  static std::vector<T*> buffer;
+  buffer.assign(from.begin(), from.end());
+  return buffer;
+}
+
+void UpdateRootRects() {
+  for (Canvas* c : Snapshot(State().canvases)) c->UpdateRootRect();
+}
+}  // namespace
+
 void UpdateCanvases() {
-  for (Canvas* c : std::vector<Canvas*>(State().canvases)) c->UpdateRootRect();
+  UpdateRootRects();
   const float dt = Time::deltaTime(), udt = Time::unscaledDeltaTime();
-  for (Object* o : engine::detail::ObjectsInCreationOrder())
-    if (auto* s = dynamic_cast<Selectable*>(o); s && !s->isMarkedForDestroy() && s->isActiveAndEnabled()) s->UpdateState();
-  const std::vector<Graphic*> graphics = State().graphics;
-  for (Graphic* g : graphics) {
+  for (Selectable* s : Snapshot(engine::detail::AllObjectsOfType<Selectable>()))
+    if (!s->isDestroyed() && !s->isMarkedForDestroy() && s->isActiveAndEnabled()) s->UpdateState();
+  for (Graphic* g : Snapshot(State().graphics)) {
     if (!Ref<Graphic>(g) || !g->isActiveAndEnabled()) continue;
     g->AdvanceFade(dt, udt);
     if (auto canvas = g->canvas(); !canvas && !dynamic_cast<TMP_Text*>(g)) continue;
@@ -102,8 +115,8 @@ void UpdateCanvases() {
 namespace {
 void StepScrollRects() {
   const float udt = Time::unscaledDeltaTime();
-  for (Object* o : engine::detail::ObjectsInCreationOrder())
-    if (auto* s = dynamic_cast<ScrollRect*>(o); s && !s->isMarkedForDestroy() && s->isActiveAndEnabled())
+  for (ScrollRect* s : Snapshot(engine::detail::AllObjectsOfType<ScrollRect>()))
+    if (!s->isDestroyed() && !s->isMarkedForDestroy() && s->isActiveAndEnabled())
       detail::Boundary(*s, "LateUpdate", [&] { s->StepMovement(udt); });
 }
 }  // namespace
@@ -117,7 +130,7 @@ void Install(Engine& engine) {
   });
   InstallClickResolver();
   engine.AddPhaseHook(Phase::InputDispatch, [] {
-    for (Canvas* c : std::vector<Canvas*>(State().canvases)) c->UpdateRootRect();
+    UpdateRootRects();
     PollInput();
     EventSystem::Process();
   });

@@ -67,6 +67,13 @@ std::string TypeName(const std::type_info& type);  // demangled, without the eng
 void AdoptObject(Object* object);
 const std::vector<Object*>& ObjectsInCreationOrder() noexcept;
 bool IsFindable(const Object& object) noexcept;  // alive, and on an active object when a component
+// Grows whenever an object is created or freed; never reset, so caches keyed by it stay valid across engines.
+std::uint64_t ObjectSetVersion() noexcept;
+void BumpObjectSetVersion() noexcept;
+// Every live or destroyed-but-not-freed object of type T (derived types included) in creation order,
+// rebuilt only when the set of objects changed; callers filter with IsFindable or their own test.
+template <class T>
+const std::vector<T*>& AllObjectsOfType();
 Object* InstantiateObject(Object& original);
 
 }  // namespace detail
@@ -160,8 +167,8 @@ public:
   template <class T>
   static std::vector<Ref<T>> FindObjectsOfType() {
     std::vector<Ref<T>> out;
-    for (Object* o : detail::ObjectsInCreationOrder())
-      if (T* t = dynamic_cast<T*>(o); t && detail::IsFindable(*o)) out.emplace_back(t);
+    for (T* t : detail::AllObjectsOfType<T>())
+      if (detail::IsFindable(*t)) out.emplace_back(t);
     return out;
   }
 
@@ -207,5 +214,18 @@ private:
 
 // The context text for Debug::Log(text, ContextPath(obj)): the hierarchy path, or the name of an asset.
 std::string ContextPath(const Ref<Object>& context);
+
+template <class T>
+const std::vector<T*>& detail::AllObjectsOfType() {
+  static std::vector<T*> cache;
+  static std::uint64_t cachedVersion = ~std::uint64_t{0};
+  if (cachedVersion != ObjectSetVersion()) {
+    cache.clear();
+    for (Object* o : ObjectsInCreationOrder())
+      if (T* t = dynamic_cast<T*>(o)) cache.push_back(t);
+    cachedVersion = ObjectSetVersion();
+  }
+  return cache;
+}
 
 }  // namespace engine

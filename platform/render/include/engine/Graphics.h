@@ -52,6 +52,7 @@ struct CameraRenderRecord {
 };
 
 // What the cameras rendered since the last Clear (tests clear it between steps).
+// What the cameras of the last rendered frame recorded (and blits made since that frame began).
 class RenderLog {
 public:
   static const std::vector<CameraRenderRecord>& renders();
