@@ -1,9 +1,7 @@
 #include "app/PlayRun.h"
 
-#include <iomanip>
 #include <memory>
 #include <ostream>
-#include <sstream>
 
 #include "app/Runner.h"
 #include "bike/BikePhysics.h"
@@ -17,6 +15,7 @@
 #include "engine/Physics.h"
 #include "engine/ProjectSettings.h"
 #include "engine/SceneManager.h"
+#include "engine/Strings.h"
 #include "engine/Time.h"
 #include "engine/Render.h"
 #include "engine/tween/Tween.h"
@@ -40,10 +39,9 @@ struct SeenFlags {
   bool apexReported = false;
 };
 
+// Invariant text, and no "-0.00" for a value that rounds to zero.
 std::string Fixed(double value, int digits = 2) {
-  std::ostringstream s;
-  s << std::fixed << std::setprecision(digits) << value;
-  return s.str();
+  return engine::ToStringFixed(static_cast<float>(value), digits);
 }
 
 std::string Describe(engine::Vector3 v) { return "(" + Fixed(v.x) + ", " + Fixed(v.y) + ", " + Fixed(v.z) + ")"; }
