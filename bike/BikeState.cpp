@@ -98,37 +98,20 @@ void BikeState::SetAirborne(bool airborne) {
   }
 }
 
-engine::Coroutine BikeState::AirTimeRoutine() {
-  AirTime = 0.0f;
+// Each timer starts at 0 and adds (or takes) the frame time once per frame, the starting frame's
+// included, until it is stopped by name.
+engine::Coroutine BikeState::CountFromZero(float& timer, float direction) {
+  timer = 0.0f;
   for (;;) {
-    AirTime += Time::deltaTime();
+    timer += direction * Time::deltaTime();
     co_yield nullptr;
   }
 }
 
-engine::Coroutine BikeState::GroundTimeRoutine() {
-  AirTime = 0.0f;
-  for (;;) {
-    AirTime -= Time::deltaTime();
-    co_yield nullptr;
-  }
-}
-
-engine::Coroutine BikeState::SinceTimerARoutine() {
-  TimeSinceManualA = 0.0f;
-  for (;;) {
-    TimeSinceManualA += Time::deltaTime();
-    co_yield nullptr;
-  }
-}
-
-engine::Coroutine BikeState::SinceTimerBRoutine() {
-  TimeSinceManualB = 0.0f;
-  for (;;) {
-    TimeSinceManualB += Time::deltaTime();
-    co_yield nullptr;
-  }
-}
+engine::Coroutine BikeState::AirTimeRoutine() { return CountFromZero(AirTime, 1.0f); }
+engine::Coroutine BikeState::GroundTimeRoutine() { return CountFromZero(AirTime, -1.0f); }
+engine::Coroutine BikeState::SinceTimerARoutine() { return CountFromZero(TimeSinceManualA, 1.0f); }
+engine::Coroutine BikeState::SinceTimerBRoutine() { return CountFromZero(TimeSinceManualB, 1.0f); }
 
 void BikeStateLink::Start() {
   if (auto root = engine::GameObject::Find(texts::objects::kBikeRoot)) bikeState = root->GetComponent<BikeState>();

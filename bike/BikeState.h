@@ -89,6 +89,9 @@ public:
   engine::Coroutine SinceTimerBRoutine();
 
   static void Reflect(engine::TypeBuilder<BikeState>& type);
+
+private:
+  engine::Coroutine CountFromZero(float& timer, float direction);
 };
 
 // Keeps the run record of the bike root object, found by name at start.

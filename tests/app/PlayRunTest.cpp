@@ -11,6 +11,7 @@
 #include "core/GameTexts.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "TempFolderTest.h"
 
 namespace {
 
@@ -20,32 +21,18 @@ bool HasEventStartingWith(const PlayResult& r, const std::string& prefix) {
   return std::any_of(r.events.begin(), r.events.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
 }
 
-class PlayRunTest : public ::testing::Test {
+class PlayRunTest : public TempFolderTest {
 protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("stuntbike-play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    TempFolderTest::SetUp();
     options.dataDir = STUNTBIKE_DATA_DIR;
     options.inMemoryStores = true;
     options.level = "1-1";
     options.script = fs::path(STUNTBIKE_DATA_DIR) / "scripts" / "ride_1-1.jsonl";
     options.frames = 1200;
-    engine::Debug::SetStderrEnabled(false);
-  }
-  void TearDown() override {
-    engine::Debug::SetStderrEnabled(true);
-    fs::remove_all(dir);
-  }
-  fs::path Write(const std::string& name, const std::string& text) {
-    fs::path p = dir / name;
-    std::ofstream(p) << text;
-    return p;
   }
 
-  fs::path dir;
   PlayOptions options;
-  std::ostringstream out;
 };
 
 TEST_F(PlayRunTest, ShippedScriptRidesTheFirstLevelToTheObstacle) {

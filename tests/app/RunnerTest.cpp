@@ -6,37 +6,23 @@
 
 #include "app/Runner.h"
 #include "engine/Log.h"
+#include "TempFolderTest.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class RunnerTest : public ::testing::Test {
+class RunnerTest : public TempFolderTest {
 protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("stuntbike-runner-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    TempFolderTest::SetUp();
     options.dataDir = STUNTBIKE_DATA_DIR;
     options.userDir = dir / "user";
     options.cacheDir = dir / "cache";
     options.frames = 30;
-    engine::Debug::SetStderrEnabled(false);
-  }
-  void TearDown() override {
-    engine::Debug::SetStderrEnabled(true);
-    fs::remove_all(dir);
-  }
-  fs::path Write(const std::string& name, const std::string& text) {
-    fs::path p = dir / name;
-    std::ofstream(p) << text;
-    return p;
   }
 
-  fs::path dir;
   RunnerOptions options;
-  std::ostringstream out;
 };
 
 TEST_F(RunnerTest, RunsTheStartSceneAndReportsTableAndProgress) {
