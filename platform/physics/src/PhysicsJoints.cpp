@@ -160,8 +160,9 @@ void PhysicsWorld::BuildJoint(JointNode& j) {
   world_->addConstraint(constraint.get(), !joint.enableCollision_);
   j.constraint = std::move(constraint);
   if (!joint.enableCollision_) {
-    auto key = std::minmax(a->sequence, b ? b->sequence : 0);
-    jointIgnored_.insert({key.first, key.second});
+    // By value: minmax of a temporary would return a reference to it.
+    const std::uint64_t first = a->sequence, second = b ? b->sequence : 0;
+    jointIgnored_.insert({std::min(first, second), std::max(first, second)});
     for (BodyNode* body : {a, b})
       if (body)
         for (ColliderNode* c : body->attached)
