@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "engine/DOTween.h"
+#include "engine/GameObject.h"
+#include "engine/tween/UiShortcuts.h"
+#include "engine/ui/UI.h"
+#include "support/EngineFixture.h"
+
+namespace engine::tween {
+namespace {
+
+class UiTweens : public test::EngineFixture {
+protected:
+  void RegisterTypes(TypeRegistry& registry) override { ui::RegisterTypes(registry); }
+  void BeforeStart() override {
+    ui::Install(engine());
+    Install(engine());
+  }
+  Ref<GameObject> MakeUiObject(const char* name) {
+    Ref<GameObject> go = GameObject::CreateWithTransform<ui::RectTransform>(name);
+    return go;
+  }
+};
+
+// Each shortcut writes its own property, halfway at half time on a linear ease, and the end at the end.
+TEST_F(UiTweens, ShortcutsWriteTheirPropertyOverTheDuration) {
+  Ref<GameObject> go = MakeUiObject("Panel");
+  auto& rect = static_cast<ui::RectTransform&>(go->transform());
+  Ref<ui::CanvasGroup> group = go->AddComponent<ui::CanvasGroup>();
+  Ref<ui::Image> image = go->AddComponent<ui::Image>();
+  image->set_fillAmount(0.0f);
+
+  DOAnchorPos(rect, Vector2(100.0f, -40.0f), 1.0f).SetEase(Ease::Linear);
+  DOFade(*group, 0.0f, 1.0f).SetEase(Ease::Linear);
+  DOFillAmount(*image, 1.0f, 1.0f).SetEase(Ease::Linear);
+  DOColor(*image, Color(1.0f, 0.0f, 0.0f, 1.0f), 1.0f).SetEase(Ease::Linear);
+
+  StepFrame(0.25);
+  StepFrame(0.25);
+  EXPECT_NEAR(rect.anchoredPosition().x, 50.0f, 1e-3f);
+  EXPECT_NEAR(rect.anchoredPosition().y, -20.0f, 1e-3f);
+  EXPECT_NEAR(group->alpha(), 0.5f, 1e-5f);
+  EXPECT_NEAR(image->fillAmount(), 0.5f, 1e-5f);
+  EXPECT_NEAR(image->color().g, 0.5f, 1e-5f);
+
+  StepFrame(0.3);
+  StepFrame(0.3);
+  EXPECT_FLOAT_EQ(rect.anchoredPosition().x, 100.0f);
+  EXPECT_FLOAT_EQ(group->alpha(), 0.0f);
+  EXPECT_FLOAT_EQ(image->fillAmount(), 1.0f);
+  EXPECT_EQ(image->color(), Color(1.0f, 0.0f, 0.0f, 1.0f));
+}
+
+// A graphic's fade keeps the colour it has when each update writes, so a colour set meanwhile stays.
+TEST_F(UiTweens, GraphicFadeKeepsTheCurrentColour) {
+  Ref<GameObject> go = MakeUiObject("Label");
+  Ref<ui::Image> image = go->AddComponent<ui::Image>();
+  DOFade(*image, 0.0f, 1.0f).SetEase(Ease::Linear);
+  StepFrame(0.25);
+  Color c = image->color();
+  c.r = 0.2f;
+  image->set_color(c);
+  StepFrame(0.25);
+  EXPECT_FLOAT_EQ(image->color().r, 0.2f);
+  EXPECT_NEAR(image->color().a, 0.5f, 1e-5f);
+}
+
+// Killing by target stops the tween of a destroyed element without touching it again.
+TEST_F(UiTweens, DestroyedTargetEndsItsTween) {
+  Ref<GameObject> go = MakeUiObject("Gone");
+  Ref<ui::CanvasGroup> group = go->AddComponent<ui::CanvasGroup>();
+  bool completed = false;
+  DOFade(*group, 0.0f, 0.5f).OnComplete([&] { completed = true; });
+  StepFrame(0.1);
+  Object::Destroy(go);
+  Step(60);
+  EXPECT_FALSE(completed);
+}
+
+}  // namespace
+}  // namespace engine::tween
