@@ -1,5 +1,6 @@
 #include "engine/InputScript.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -152,7 +153,17 @@ std::unique_ptr<ScriptedInputSource> ScriptedInputSource::Parse(std::string_view
     else p.Quit(j, line.events);
     source->lines_.push_back(std::move(line));
   }
+  source->BuildSchedule();
   return source;
+}
+
+void ScriptedInputSource::BuildSchedule() {
+  byFrame_.clear();
+  byTime_.clear();
+  for (std::size_t i = 0; i < lines_.size(); ++i) (lines_[i].frame ? byFrame_ : byTime_).push_back(i);
+  std::stable_sort(byFrame_.begin(), byFrame_.end(), [&](std::size_t a, std::size_t b) { return *lines_[a].frame < *lines_[b].frame; });
+  std::stable_sort(byTime_.begin(), byTime_.end(), [&](std::size_t a, std::size_t b) { return *lines_[a].time < *lines_[b].time; });
+  frameCursor_ = timeCursor_ = 0;
 }
 
 std::unique_ptr<ScriptedInputSource> ScriptedInputSource::Load(const std::filesystem::path& file) {
@@ -166,10 +177,16 @@ std::unique_ptr<ScriptedInputSource> ScriptedInputSource::Load(const std::filesy
 void ScriptedInputSource::Poll(double frameTime, FrameEvents& out) { PollAt(Time::frameCount(), frameTime, out); }
 
 void ScriptedInputSource::PollAt(int frame, double time, FrameEvents& out) {
-  for (Line& line : lines_) {
+  due_.clear();
+  for (; frameCursor_ < byFrame_.size() && *lines_[byFrame_[frameCursor_]].frame <= frame; ++frameCursor_)
+    due_.push_back(byFrame_[frameCursor_]);
+  for (; timeCursor_ < byTime_.size() && *lines_[byTime_[timeCursor_]].time <= time + 1e-6; ++timeCursor_)
+    due_.push_back(byTime_[timeCursor_]);
+  // Lines due together arrive in script order.
+  std::sort(due_.begin(), due_.end());
+  for (std::size_t i : due_) {
+    Line& line = lines_[i];
     if (line.done) continue;
-    const bool due = line.frame ? *line.frame <= frame : *line.time <= time + 1e-6;
-    if (!due) continue;
     out.Append(line.events);
     line.done = true;
     ++delivered_;

@@ -217,7 +217,8 @@ void EventSystem::Move(PointerEventData& d, Vector2 p) {
   const Ref<GameObject> hit = RaycastTop(p);
   d.pointerCurrentRaycast = RaycastResult{hit, p};
   UpdateHover(d, hit);
-  if (!d.pointerDrag) return;
+  // A resting finger is reported every frame; only a pointer that moved drags.
+  if (!d.pointerDrag || (d.delta.x == 0.0f && d.delta.y == 0.0f)) return;
   if (!d.dragging) {
     const float threshold = static_cast<float>(pixelDragThreshold);
     if (d.useDragThreshold && (p - d.pressPosition).sqrMagnitude() < threshold * threshold) return;
