@@ -23,7 +23,7 @@ void BM_ScriptedInputFrames(benchmark::State& state) {
   std::string script;
   script.reserve(160'000 * 48);
   for (int i = 0; i < 160'000; ++i)
-    script += "{\"frame\": " + std::to_string(i / 2 + 2) + ", \"key\": \"Space\", \"action\": \"" +
+    script += "{\"frame\": " + std::to_string(i + 2) + ", \"key\": \"Space\", \"action\": \"" +
               (i % 2 ? "up" : "down") + "\"}\n";
   Input::SetSource(ScriptedInputSource::Parse(script, "bench"));
   long long frames = 0;
@@ -35,6 +35,7 @@ void BM_ScriptedInputFrames(benchmark::State& state) {
   state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   eng.reset();
 }
-BENCHMARK(BM_ScriptedInputFrames)->Unit(benchmark::kMicrosecond);
+// Fewer frames than lines: every measured frame has a line due.
+BENCHMARK(BM_ScriptedInputFrames)->Unit(benchmark::kMicrosecond)->Iterations(150'000);
 
 }  // namespace
