@@ -76,7 +76,25 @@ struct LineParser {
     OnlyKeys(j, {"frame", "t", "mouse"}, {});
     const json& m = j["mouse"];
     if (!m.is_object()) Fail("\"mouse\" must be an object with x and y");
-    OnlyKeys(m, {"x", "y", "button", "action"}, "mouse");
+    OnlyKeys(m, {"x", "y", "button", "action", "object"}, "mouse");
+    // A click presses and releases button 0 in one frame, at a screen point or where the main camera
+    // shows the named object.
+    const bool click = m.contains("action") && m["action"] == json("click");
+    if (click && m.contains("button") && m["button"] != json(0)) Fail("a mouse \"click\" is made with button 0");
+    if (m.contains("object")) {
+      if (!click) Fail("a mouse \"object\" needs \"action\": \"click\"");
+      if (m.contains("x") || m.contains("y")) Fail("a mouse click names an object or x and y, not both");
+      std::string object = Text(m, "object");
+      if (object.empty()) Fail("mouse \"object\" must name an object path");
+      out.mouseClicks.push_back(std::move(object));
+      return;
+    }
+    if (click) {
+      const Vector2 at(Number(m, "x"), Number(m, "y"));
+      out.mouse.push_back({at, 0, true});
+      out.mouse.push_back({at, 0, false});
+      return;
+    }
     FrameEvents::Mouse event{Vector2(Number(m, "x"), Number(m, "y")), -1, false};
     if (m.contains("button")) {
       const json& b = m["button"];
