@@ -13,15 +13,15 @@ Letterbox FitAspect(int windowWidth, int windowHeight, int screenWidth, int scre
   screenWidth = std::max(1, screenWidth);
   screenHeight = std::max(1, screenHeight);
   Letterbox box;
-  // Compare w/h ratios in integers: the window is wider than the screen when ww * sh > wh * sw.
+  // Compare w/h ratios in integers (the window is wider than the screen when ww * sh > wh * sw); sizes round.
   const long long wide = static_cast<long long>(windowWidth) * screenHeight;
   const long long tall = static_cast<long long>(windowHeight) * screenWidth;
   if (wide > tall) {
     box.height = windowHeight;
-    box.width = std::max(1, static_cast<int>(tall / screenHeight));
+    box.width = std::clamp(static_cast<int>((tall + screenHeight / 2) / screenHeight), 1, windowWidth);
   } else {
     box.width = windowWidth;
-    box.height = std::max(1, static_cast<int>(wide / screenWidth));
+    box.height = std::clamp(static_cast<int>((wide + screenWidth / 2) / screenWidth), 1, windowHeight);
   }
   box.x = (windowWidth - box.width) / 2;
   box.y = (windowHeight - box.height) / 2;
