@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/MathText.h"
+
 namespace engine {
 
 // Base64 of RFC 4648: standard alphabet, '=' padding, no line breaks.
@@ -25,12 +27,6 @@ std::string ToLowerInvariant(std::string_view utf8);
 bool IsValidUtf8(std::string_view bytes);
 }  // namespace text
 
-// The original language's default float text: up to 7 significant digits, trailing zeros dropped, exponent form
-// ("1E+07", "1E-05") outside 1e-4 <= |x| < 1e7; "NaN", "Infinity", "-Infinity".
-std::string ToStringG(float value);
-// Fixed text with the given number of decimals ("F1" is decimals = 1): the float's 7 significant digits, rounded
-// half away from zero at the last decimal, as the original does.
-std::string ToStringFixed(float value, int decimals);
 // Format strings of the original: "G" or empty, "F<n>" (also "f<n>", "F" meaning F2); throws FormatError otherwise.
 std::string ToString(float value, std::string_view format);
 std::string ToString(int value);

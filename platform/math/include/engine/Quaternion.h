@@ -35,8 +35,8 @@ struct Quaternion {
   void Normalize() { *this = Normalize(*this); }
   void ToAngleAxis(float& degrees, Vector3& axis) const;
   std::string ToString() const {
-    return "(" + detail::FormatFixed(x, 1) + ", " + detail::FormatFixed(y, 1) + ", " + detail::FormatFixed(z, 1) +
-           ", " + detail::FormatFixed(w, 1) + ")";
+    return "(" + ToStringFixed(x, 1) + ", " + ToStringFixed(y, 1) + ", " + ToStringFixed(z, 1) +
+           ", " + ToStringFixed(w, 1) + ")";
   }
 
   static Quaternion Euler(float xDegrees, float yDegrees, float zDegrees);
