@@ -127,6 +127,17 @@ private:
   bool isStatic_ = false;
 };
 
+// The component of type T on an object; null when the object or the component is missing.
+template <class T>
+Ref<T> GetComponentOf(const Ref<GameObject>& go) {
+  return go ? go->GetComponent<T>() : Ref<T>();
+}
+// The component of type T on the active object found by name or path (as GameObject::Find).
+template <class T>
+Ref<T> FindComponent(std::string_view nameOrPath) {
+  return GetComponentOf<T>(GameObject::Find(nameOrPath));
+}
+
 namespace detail {
 // Children of a game object in sibling order (for templates that walk hierarchies).
 const std::vector<Transform*>& ChildTransforms(const GameObject& go);

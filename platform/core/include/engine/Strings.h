@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +38,17 @@ std::string ToString(int value, std::string_view format);
 // and an exponent. No thousands separators, no locale. False (and value untouched) on anything else or overflow.
 bool TryParseInt(std::string_view text, int& value);
 bool TryParseFloat(std::string_view text, float& value);
+// The same as optional results.
+inline std::optional<int> TryParseInt(std::string_view text) {
+  int value = 0;
+  if (!TryParseInt(text, value)) return std::nullopt;
+  return value;
+}
+inline std::optional<float> TryParseFloat(std::string_view text) {
+  float value = 0.0f;
+  if (!TryParseFloat(text, value)) return std::nullopt;
+  return value;
+}
 // The same, throwing FormatError that quotes the text.
 int ParseInt(std::string_view text);
 float ParseFloat(std::string_view text);
