@@ -144,12 +144,18 @@ const std::vector<Transform*>& ChildTransforms(const GameObject& go);
 GameObject& OwnerObject(const Transform& t);
 }  // namespace detail
 
+// An explicit stack, not recursion: a loaded hierarchy may be deeper than the call stack.
 template <class F>
 bool GameObject::VisitHierarchy(bool includeInactive, F&& visit) const {
-  if (!includeInactive && !activeInHierarchy()) return false;
-  if (visit(*this)) return true;
-  for (Transform* child : detail::ChildTransforms(*this))
-    if (detail::OwnerObject(*child).VisitHierarchy(includeInactive, visit)) return true;
+  std::vector<const GameObject*> stack{this};
+  while (!stack.empty()) {
+    const GameObject* go = stack.back();
+    stack.pop_back();
+    if (!includeInactive && !go->activeInHierarchy()) continue;
+    if (visit(*go)) return true;
+    const auto& children = detail::ChildTransforms(*go);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&detail::OwnerObject(**it));
+  }
   return false;
 }
 
