@@ -3,6 +3,7 @@
 #include <memory>
 #include <ostream>
 
+#include "app/Desktop.h"
 #include "app/Runner.h"
 #include "bike/BikePhysics.h"
 #include "bike/BikeState.h"
@@ -68,7 +69,8 @@ public:
     if (!FindObjects()) return result_;
     Subscribe();
     for (frame_ = 2; frame_ <= options_.frames && !engine::Application::quitRequested(); ++frame_) {
-      engine_->RunFrame(options_.dt);
+      engine_->RunFrame(desktop_ ? desktop_->NextFrame() : options_.dt);
+      if (desktop_) desktop_->Present();
       Poll();
       if (options_.afterFrame) options_.afterFrame(frame_);
     }
@@ -96,6 +98,11 @@ private:
       RegisterAllTypes(engine_->types());
       InstallModules(*engine_);
       engine::Application::set_isEditor(false);
+      if (options_.window) {
+        std::string reason;
+        desktop_ = Desktop::Open(out_, reason);
+        if (!desktop_) return Fail("no window: " + reason);
+      }
       if (!options_.script.empty()) {
         if (!std::filesystem::is_regular_file(options_.script))
           return Fail("input script " + options_.script.string() + " does not exist");
@@ -116,6 +123,7 @@ private:
       return Fail(message);
     }
     out_ << "level " << options_.level << " loaded\n";
+    if (desktop_) desktop_->Present();
     return true;
   }
 
@@ -209,6 +217,7 @@ private:
   const PlayOptions& options_;
   std::ostream& out_;
   std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<Desktop> desktop_;  // after the engine: it goes first
   RideObjects ride_;
   SeenFlags seen_;
   PlayResult result_;

@@ -17,6 +17,8 @@ struct PlayOptions {
   std::filesystem::path userDir;
   bool inMemoryStores = false;
   int seed = 1;
+  // A desktop window as the device's screen, its mouse and keys as input, a real clock, the sound device.
+  bool window = false;
   // Runs after every frame with the frame number, while the engine of the ride is current (tests).
   std::function<void(long frame)> afterFrame;
 };

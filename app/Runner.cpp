@@ -1,6 +1,9 @@
 #include "app/Runner.h"
 
+#include "app/Desktop.h"
+
 #include <cmath>
+#include <limits>
 #include <filesystem>
 #include <random>
 #include <ostream>
@@ -59,6 +62,7 @@ bool FirstSceneLoaded(const std::string& name, std::ostream& out) {
 
 long FrameLimit(const RunnerOptions& options) {
   if (options.frames) return *options.frames;
+  if (options.window && !options.seconds) return std::numeric_limits<long>::max();
   if (options.seconds) return static_cast<long>(std::ceil(*options.seconds / options.dt));
   return 600;
 }
@@ -137,12 +141,25 @@ int RunGame(const RunnerOptions& options, std::ostream& out) {
         << (options.dataDir / "project.json").string() << "\n";
     return kExitBadSetup;
   }
+  std::unique_ptr<Desktop> desktop;  // after the engine, so that it closes first
+  if (options.window) {
+    std::string reason;
+    desktop = Desktop::Open(out, reason);
+    if (!desktop) {
+      out << "stuntbike: no window: " << reason << "\n";
+      return kExitBadSetup;
+    }
+  }
   engine->Start(startScene);
   if (!FirstSceneLoaded(startScene, out)) return kExitBadSetup;
+  if (desktop) desktop->Present();
 
   const long frames = FrameLimit(options);
   long frame = 1;
-  for (; frame < frames && !engine::Application::quitRequested(); ++frame) engine->RunFrame(options.dt);
+  for (; frame < frames && !engine::Application::quitRequested(); ++frame) {
+    engine->RunFrame(desktop ? desktop->NextFrame() : options.dt);
+    if (desktop) desktop->Present();
+  }
 
   out << DescribeProgress();
   const int errors = engine::Debug::Count(engine::LogLevel::Error);

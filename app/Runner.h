@@ -26,6 +26,9 @@ struct RunnerOptions {
   std::string logLevel = "log";
   std::filesystem::path logFile;
   bool strict = false;
+  // A desktop window as the device's screen, its mouse and keys as input, a real clock, the sound device;
+  // without --frames or --seconds the run lasts until the window closes.
+  bool window = false;
 };
 
 enum RunnerExit { kExitOk = 0, kExitBadSetup = 2, kExitStrictErrors = 3, kExitInternal = 4 };

@@ -1,4 +1,5 @@
 #include <iostream>
+#include <limits>
 
 #include <CLI/CLI.hpp>
 
@@ -27,15 +28,17 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"log", "warning", "error"}));
   run->add_option("--log-file", options.logFile, "also write the log to this file");
   run->add_flag("--strict", options.strict, "exit with code 3 when an error was logged");
+  run->add_flag("--window", options.window, "play in a desktop window (needs a display) until it closes");
 
   PlayOptions play;
   CLI::App* playCommand = cli.add_subcommand("play", "ride one level headless with scripted input");
   playCommand->add_option("level", play.level, "level key, e.g. 1-1")->required();
-  playCommand->add_option("--script", play.script, "scripted input (JSON lines)")->required();
+  playCommand->add_option("--script", play.script, "scripted input (JSON lines); required without --window");
   playCommand->add_option("--frames", play.frames, "stop after N frames")->check(CLI::Range(1L, 100000000L));
   playCommand->add_option("--data", play.dataDir, "data folder");
   playCommand->add_option("--user-dir", play.userDir, "folder of the stored progress");
   playCommand->add_flag("--in-memory-stores", play.inMemoryStores, "keep stores in memory only");
+  playCommand->add_flag("--window", play.window, "ride in a desktop window (needs a display) with the mouse and keys");
 
   try {
     cli.parse(argc, argv);
@@ -45,6 +48,18 @@ int main(int argc, char** argv) {
   }
 
   if (run->parsed()) return RunGame(options, std::cout);
-  if (playCommand->parsed()) return PlayLevel(play, std::cout).exitCode;
+  if (playCommand->parsed()) {
+    // In a window the player gives the input, so the ride lasts until the window closes.
+    if (play.window && !play.script.empty()) {
+      std::cout << "stuntbike: play takes its input from --script or from the --window, not both\n";
+      return kExitBadSetup;
+    }
+    if (!play.window && play.script.empty()) {
+      std::cout << "stuntbike: play needs --script FILE (or --window to ride with the mouse and keys)\n";
+      return kExitBadSetup;
+    }
+    if (play.window && playCommand->count("--frames") == 0) play.frames = std::numeric_limits<long>::max();
+    return PlayLevel(play, std::cout).exitCode;
+  }
   return kExitBadSetup;
 }

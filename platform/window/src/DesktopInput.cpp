@@ -173,6 +173,12 @@ void DesktopInput::Translate(const SDL_Event& event, FrameEvents& out) {
     case SDL_KEYUP: {
       const bool down = event.type == SDL_KEYDOWN;
       if (event.key.repeat) break;
+      // The quit key: the device has none, so no game key is taken.
+      if (down && event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL)) {
+        closeRequested_ = true;
+        out.quit = true;
+        break;
+      }
       if (event.key.keysym.sym == SDLK_LSHIFT) {
         Finger& second = fingers_[kSecondFinger];
         if (down && !second.down) {

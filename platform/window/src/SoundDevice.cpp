@@ -11,7 +11,10 @@ namespace {
 class SdlSound : public audio::Output {
 public:
   SdlSound(SDL_AudioDeviceID device, int rate, std::string driver) : device_(device), rate_(rate), driver_(std::move(driver)) {}
-  ~SdlSound() override { SDL_CloseAudioDevice(device_); }
+  ~SdlSound() override {
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
 
   std::string name() const override { return "SDL audio (" + driver_ + ", " + std::to_string(rate_) + " Hz)"; }
   int sampleRate() const override { return rate_; }
@@ -38,7 +41,7 @@ private:
 }  // namespace
 
 std::unique_ptr<audio::Output> OpenSoundDevice(std::string& reason, int sampleRate) {
-  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     reason = std::string("no sound device: ") + SDL_GetError();
     return nullptr;
   }

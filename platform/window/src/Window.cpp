@@ -10,9 +10,9 @@ namespace engine::window {
 
 namespace {
 
-// SDL's video part is set up once per process and shared by every window.
+// SDL's video part lives as long as a window does (SDL counts the uses), so that a later window connects to
+// the display named then.
 bool InitVideo(std::string& reason) {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A touch screen's touches come as touches; the desktop mouse is mapped by DesktopInput.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -29,6 +29,7 @@ bool InitVideo(std::string& reason) {
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& reason) {
   if (!InitVideo(reason)) return nullptr;
   std::unique_ptr<Window> w(new Window());
+  w->videoHeld_ = true;
   w->screenWidth_ = std::max(1, options.screenWidth);
   w->screenHeight_ = std::max(1, options.screenHeight);
   const Letterbox size = FitAspect(std::min(options.maxWidth, w->screenWidth_), std::min(options.maxHeight, w->screenHeight_),
@@ -60,6 +61,7 @@ Window::~Window() {
   if (window_) SDL_DestroyWindow(window_);
   // Events of a closed window must not reach the next one.
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  if (videoHeld_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 std::uint32_t Window::windowId() const { return SDL_GetWindowID(window_); }
@@ -87,6 +89,7 @@ std::string Window::rendererName() const {
 void Window::UpdateView() { input_.SetView(picture(), screenWidth_, screenHeight_); }
 
 void Window::SetScreenSize(int width, int height) {
+  if (width == screenWidth_ && height == screenHeight_) return;
   screenWidth_ = std::max(1, width);
   screenHeight_ = std::max(1, height);
   UpdateView();

@@ -195,8 +195,10 @@ TEST(DesktopInput, FocusIsTheApplicationsFocusAndPause) {
   EXPECT_TRUE(in.focused());
 }
 
-TEST(DesktopInput, ClosingTheWindowQuits) {
-  for (SDL_Event e : {WindowEvent(SDL_WINDOWEVENT_CLOSE), [] {
+TEST(DesktopInput, ClosingTheWindowOrTheQuitKeyQuits) {
+  SDL_Event ctrlQ = Key(true, SDLK_q);
+  ctrlQ.key.keysym.mod = KMOD_LCTRL;
+  for (SDL_Event e : {WindowEvent(SDL_WINDOWEVENT_CLOSE), ctrlQ, [] {
          SDL_Event q{};
          q.type = SDL_QUIT;
          return q;
@@ -207,6 +209,11 @@ TEST(DesktopInput, ClosingTheWindowQuits) {
     EXPECT_TRUE(f.quit);
     EXPECT_TRUE(in.closeRequested());
   }
+  DesktopInput in;
+  FrameEvents f;
+  in.Translate(Key(true, SDLK_q), f);  // q alone is a key like any other
+  EXPECT_FALSE(f.quit);
+  EXPECT_EQ(f.keys.size(), 1u);
 }
 
 TEST(FrameClock, WaitsForTheNextFrame) {

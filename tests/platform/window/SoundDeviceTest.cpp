@@ -33,7 +33,6 @@ TEST(SoundDevice, PlaysTheQueuedSoundOnTheDevice) {
            (!std::filesystem::exists(file) || std::filesystem::file_size(file) < tone.size() * sizeof(float)))
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
   unsetenv("SDL_AUDIODRIVER");
   std::ifstream in(file, std::ios::binary);
   std::vector<float> played(2 * 2048);

@@ -63,6 +63,7 @@ private:
   int textureWidth_ = 0, textureHeight_ = 0;
   int screenWidth_ = 1, screenHeight_ = 1;
   std::uint64_t presented_ = 0;
+  bool videoHeld_ = false;
   DesktopInput input_;
 };
 
