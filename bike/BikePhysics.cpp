@@ -2,6 +2,7 @@
 
 #include "bike/BikeState.h"
 #include "bike/CrashDetector.h"
+#include "core/ChallengeManager.h"
 #include "core/GameTexts.h"
 #include "core/MathUtils.h"
 #include "engine/GameObject.h"
@@ -25,6 +26,8 @@ void BikePhysics::Start() {
   engine::Ref<engine::Transform> root = transform().root();
   bikeState = root->GetComponent<BikeState>();
   crashDetector = root->GetComponent<CrashDetector>();
+  if (auto manager = engine::GameObject::Find(texts::objects::kLevelManager))
+    challengeManager = manager->GetComponent<ChallengeManager>();
   if (auto modes = engine::GameObject::Find(texts::objects::kCameraModes)) {
     if (auto switcher = modes->GetComponent<CameraModeSwitcher>())
       onLand.AddListener(switcher.get(), &CameraModeSwitcher::ResetToFirstCamera);
@@ -372,6 +375,7 @@ engine::Coroutine BikePhysics::SnapshotRoutine() {
 
 engine::Coroutine BikePhysics::DelayedChallengeRoutine() {
   co_yield engine::WaitForSeconds{0.2f};
+  challengeManager->CountBikeEvent();
 }
 
 engine::Coroutine BikePhysics::FallRoutine(float duration) {

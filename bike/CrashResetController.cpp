@@ -2,8 +2,11 @@
 
 #include "bike/BikePhysics.h"
 #include "bike/BikeState.h"
+#include "bike/ComboScorer.h"
 #include "bike/CrashDetector.h"
 #include "bike/PlayerInput.h"
+#include "core/BikeStateSnapshot.h"
+#include "core/ChallengeManager.h"
 #include "core/GameManager.h"
 #include "core/GameTexts.h"
 #include "engine/Animator.h"
@@ -27,9 +30,12 @@ void CrashResetController::Start() {
   playerInput = OnObjectNamed<PlayerInput>(texts::objects::kLevelManager);
   hud = OnObjectNamed<HudController>(texts::objects::kLevelManager);
   riderModelObject = engine::GameObject::Find(texts::objects::kRiderModel);
+  comboScorer = GetComponent<ComboScorer>();
+  challenges = OnObjectNamed<ChallengeManager>(texts::objects::kLevelManager);
   cameraYawFollow = OnObjectNamed<CameraYawFollow>(texts::objects::kCameraRig);
   bikeTrails = OnObjectNamed<BikeTrailEffects>(texts::objects::kBikeTrails);
   cameraRefresher = OnObjectNamed<CameraRefresher>(texts::objects::kCameraRefresher);
+  stateSnapshot = GetComponent<BikeStateSnapshot>();
   bikeParticles = GetComponent<BikeParticles>();
 }
 
@@ -71,9 +77,12 @@ void CrashResetController::ResetRun() {
   bikePhysics->RestoreSnapshot();
   playerInput->ResetInput();
   hud->Restart();
+  comboScorer->ResetScore();
   bikeTrails->ResetTrails();
   cameraRefresher->Refresh();
+  stateSnapshot->Restore();
   bikeParticles->ResetEffects();
+  challenges->ResetRun();
   obstacleHitPending = false;
   obstacleHitApplied = false;
 }
@@ -83,6 +92,11 @@ void CrashResetController::OnObstacleCrash(engine::Ref<engine::Transform> zone, 
   if (state.IsAirborne || state.IsCrashed || state.IsObstacleCrashed || !state.IsRunning) return;
   obstacleHitPending = true;
   obstacleZone = zone;
+  challenges->CompleteFinishChallenges();
+  challenges->ReportRunScore(comboScorer->GetComboPoints());
+  challenges->CheckFlocksAtFinish();
+  challenges->CheckNoCollectAtFinish();
+  challenges->CheckEventLimitAtFinish();
   bikeState->IsObstacleCrashed = true;
   hud->OnCrash();
 }
