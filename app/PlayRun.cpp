@@ -178,7 +178,8 @@ private:
   }
 
   void Report(const std::string& text) {
-    const std::string line = "frame " + std::to_string(frame_) + ": " + text;
+    // The engine's frame number, the one the input script counts.
+    const std::string line = "frame " + std::to_string(engine::Time::frameCount()) + ": " + text;
     out_ << line << "\n";
     result_.events.push_back(text);
   }
