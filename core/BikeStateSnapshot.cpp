@@ -6,17 +6,9 @@
 #include "engine/Input.h"
 #include "world/CameraRig.h"
 
-namespace {
-template <class T>
-engine::Ref<T> OnObjectNamed(std::string_view name) {
-  auto go = engine::GameObject::Find(name);
-  return go ? go->GetComponent<T>() : engine::Ref<T>();
-}
-}  // namespace
-
 void BikeStateSnapshot::Start() {
-  bikePhysics = OnObjectNamed<BikePhysics>(std::string(texts::objects::kBikeRoot) + "/" + std::string(texts::objects::kBikeBody));
-  cameraYawFollow = OnObjectNamed<CameraYawFollow>(texts::objects::kCameraRig);
+  bikePhysics = engine::FindComponent<BikePhysics>(std::string(texts::objects::kBikeRoot) + "/" + std::string(texts::objects::kBikeBody));
+  cameraYawFollow = engine::FindComponent<CameraYawFollow>(texts::objects::kCameraRig);
 }
 
 void BikeStateSnapshot::Update() {

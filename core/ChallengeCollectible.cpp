@@ -13,8 +13,8 @@ namespace tw = engine::tween;
 void ChallengeCollectible::Awake() { groupName = transform().parent()->parent()->gameObject()->name(); }
 
 void ChallengeCollectible::Start() {
-  if (auto go = engine::GameObject::Find(texts::objects::kLevelManager)) manager = go->GetComponent<ChallengeManager>();
-  if (auto go = engine::GameObject::Find(texts::objects::kBikeRoot)) bikeState = go->GetComponent<BikeState>();
+  manager = engine::FindComponent<ChallengeManager>(texts::objects::kLevelManager);
+  bikeState = engine::FindComponent<BikeState>(texts::objects::kBikeRoot);
   restEuler = model->localEulerAngles();
 }
 

@@ -12,7 +12,7 @@
 namespace tw = engine::tween;
 
 void ChallengeItem::Awake() {
-  if (auto go = engine::GameObject::Find(texts::objects::kLevelManager)) manager = go->GetComponent<ChallengeManager>();
+  manager = engine::FindComponent<ChallengeManager>(texts::objects::kLevelManager);
 }
 
 void ChallengeItem::Start() {

@@ -32,12 +32,6 @@ namespace type = ChallengeType;
 
 namespace {
 
-template <class T>
-engine::Ref<T> OnObjectNamed(std::string_view name) {
-  auto go = engine::GameObject::Find(name);
-  return go ? go->GetComponent<T>() : engine::Ref<T>();
-}
-
 std::string LevelKey() { return GameManager::Instance()->GetLevelKey(); }
 
 std::string CompletionKey(const std::string& levelKey, int number) {
@@ -67,7 +61,7 @@ void ChallengeManager::Start() {
     comboScorer = root->GetComponent<ComboScorer>();
     bikeState = root->GetComponent<BikeState>();
   }
-  hud = OnObjectNamed<HudController>(texts::objects::kLevelManager);
+  hud = engine::FindComponent<HudController>(texts::objects::kLevelManager);
   for (auto& list : collectibles) list.clear();
   tier = StoredTier();
   levelInfoPanel->SetSecondObjectActive(false);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "bike/TrickSegment.h"
+#include "core/TrickSegment.h"
 #include "core/Challenge.h"
 #include "engine/Coroutine.h"
 #include "engine/MonoBehaviour.h"

@@ -1,6 +1,5 @@
 #include "core/CoreTypes.h"
 
-#include "bike/TrickSegment.h"
 #include "core/AchievementManager.h"
 #include "core/BikeStateSnapshot.h"
 #include "core/Challenge.h"
@@ -12,6 +11,7 @@
 #include "core/ChallengeDatabase.h"
 #include "core/GameManager.h"
 #include "core/SavedData.h"
+#include "core/TrickSegment.h"
 #include "core/UnlockMessage.h"
 #include "engine/Reflection.h"
 

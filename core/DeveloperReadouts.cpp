@@ -13,8 +13,7 @@ bool DevToolsEnabled() { return DevTools || engine::Application::isEditor(); }
 void DebugInfoText::Start() {
   label = GetComponent<engine::TMP_Text>();
   tracked = engine::GameObject::Find(texts::developer::kTracked);
-  if (auto cameraObject = engine::GameObject::Find(texts::developer::kCamera))
-    viewCamera = cameraObject->GetComponent<engine::Camera>();
+  viewCamera = engine::FindComponent<engine::Camera>(texts::developer::kCamera);
 }
 
 void DebugInfoText::Update() {

@@ -12,7 +12,7 @@
 #include "ui/LevelInfoPanel.h"
 
 void LevelMenuController::Awake() {
-  if (auto root = engine::GameObject::Find(texts::objects::kBikeRoot)) BikeState = root->GetComponent<::BikeState>();
+  BikeState = engine::FindComponent<::BikeState>(texts::objects::kBikeRoot);
 }
 
 void LevelMenuController::ShowCrashMenu() {

@@ -24,8 +24,7 @@ void AnimalFlock::Awake() {
 void AnimalFlock::OnTriggerEnter(engine::Collider& other) {
   if (fled || other.gameObject()->name() == kIgnoredCollider) return;
   fled = true;
-  if (auto manager = engine::GameObject::Find(texts::objects::kLevelManager))
-    if (auto challenges = manager->GetComponent<ChallengeManager>()) challenges->OnFlockScared();
+  if (auto challenges = engine::FindComponent<ChallengeManager>(texts::objects::kLevelManager)) challenges->OnFlockScared();
   for (auto& member : members) {
     if (member) member->set_localPosition(member->localPosition() + engine::Vector3(0.0f, fleeHeight, 0.0f));
   }
