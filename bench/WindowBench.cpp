@@ -1,0 +1,124 @@
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+#include <benchmark/benchmark.h>
+
+#include "app/Desktop.h"
+#include "app/Runner.h"
+#include "bike/BikeState.h"
+#include "bike/CrashResetController.h"
+#include "core/GameTexts.h"
+#include "display/VirtualDisplay.h"
+#include "engine/Core.h"
+#include "engine/Render.h"
+#include "engine/SceneManager.h"
+
+#ifndef STUNTBIKE_DATA_DIR
+#error "STUNTBIKE_DATA_DIR must name the data folder"
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Level 1-1 riding in a 1280 x 720 window, timed in two parts: the drawing (the rendering phase and the
+// window's present) and everything else, which is the game.
+class WindowedLevel {
+public:
+  WindowedLevel() {
+    engine::Engine::Options options;
+    options.dataDir = STUNTBIKE_DATA_DIR;
+    options.inMemoryStores = true;
+    options.randomSeed = 1;
+    engine::Debug::SetStderrEnabled(false);
+    engine_ = std::make_unique<engine::Engine>(options);
+    RegisterAllTypes(engine_->types());
+    InstallModules(*engine_);
+    engine::Screen::SetResolution(1280, 720, false);
+    std::string reason;
+    desktop_ = Desktop::Open(log_, reason);
+    if (!desktop_) throw std::runtime_error(reason);
+    // The rendering phase lies between the last effects hook and the audio step.
+    engine_->AddPhaseHook(engine::Phase::Effects, [this] { drawStart_ = Clock::now(); });
+    engine_->AddPhaseHook(engine::Phase::Audio, [this] { drawn_ += Clock::now() - drawStart_; });
+    engine_->Start();
+    engine_->RunFrame(kDt);
+    engine::SceneManager::LoadScene("1-1");
+    engine_->RunFrame(kDt);
+    auto root = engine::GameObject::Find(texts::objects::kBikeRoot);
+    state_ = root->GetComponent<BikeState>();
+    root->GetComponent<CrashResetController>()->StartRun();
+    for (int i = 0; i < 30; ++i) Frame();
+  }
+  ~WindowedLevel() {
+    desktop_.reset();
+    engine_.reset();
+    engine::Debug::SetStderrEnabled(true);
+  }
+
+  void Frame() {
+    engine_->RunFrame(kDt);
+    const auto t = Clock::now();
+    desktop_->Present();
+    drawn_ += Clock::now() - t;
+  }
+  bool riding() const { return state_ && state_->IsRunning && !state_->IsObstacleCrashed; }
+  Clock::duration drawn() const { return drawn_; }
+  void ResetDrawn() { drawn_ = {}; }
+
+  static constexpr double kDt = 1.0 / 60.0;
+
+private:
+  std::ostringstream log_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<Desktop> desktop_;
+  engine::Ref<BikeState> state_;
+  Clock::time_point drawStart_;
+  Clock::duration drawn_{};
+};
+
+void BM_WindowedFrame_1_1(benchmark::State& state) {
+  // A display of the benchmark's own where the machine has none.
+  std::unique_ptr<testing_display::VirtualDisplay> display;
+  if (!std::getenv("DISPLAY")) {
+    std::string reason;
+    display = testing_display::VirtualDisplay::Start(reason);
+    if (!display) {
+      state.SkipWithError(("no display: " + reason).c_str());
+      return;
+    }
+    setenv("DISPLAY", display->name().c_str(), 1);
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  auto level = std::make_unique<WindowedLevel>();
+  level->ResetDrawn();
+  Clock::duration total{}, drawn{};
+  long long frames = 0;
+  for (auto _ : state) {
+    const auto t = Clock::now();
+    level->Frame();
+    total += Clock::now() - t;
+    ++frames;
+    if (!level->riding()) {
+      state.PauseTiming();
+      drawn += level->drawn();
+      level.reset();
+      level = std::make_unique<WindowedLevel>();
+      level->ResetDrawn();
+      state.ResumeTiming();
+    }
+  }
+  drawn += level->drawn();
+  level.reset();
+  const double totalMs = std::chrono::duration<double, std::milli>(total).count() / static_cast<double>(frames);
+  const double drawMs = std::chrono::duration<double, std::milli>(drawn).count() / static_cast<double>(frames);
+  state.counters["frame_ms"] = totalMs;
+  state.counters["game_ms"] = totalMs - drawMs;
+  state.counters["drawing_ms"] = drawMs;
+  state.counters["game_share"] = totalMs > 0.0 ? (totalMs - drawMs) / totalMs : 0.0;
+}
+BENCHMARK(BM_WindowedFrame_1_1)->Name("WindowedFrame/1-1/1280x720")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
