@@ -51,6 +51,11 @@ Desktop::~Desktop() {
 bool Desktop::closed() const { return window_->closeRequested(); }
 
 double Desktop::NextFrame() {
+  // Loading the first scene is not the first frame's time.
+  if (!ticked_) {
+    ticked_ = true;
+    clock_->Restart();
+  }
   if (!window_->focused()) {
     // One frame delivers the focus and pause messages; then the game holds still.
     if (framesSinceFocusLost_++ >= 1) WaitForFocus();

@@ -36,6 +36,6 @@ private:
   std::ostream& out_;
   std::unique_ptr<engine::window::Window> window_;
   std::unique_ptr<engine::window::FrameClock> clock_;
-  bool wasFocused_ = true;
+  bool ticked_ = false;
   int framesSinceFocusLost_ = 0;
 };

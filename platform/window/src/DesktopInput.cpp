@@ -150,7 +150,6 @@ void DesktopInput::Translate(const SDL_Event& event, FrameEvents& out) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      if (event.button.which == SDL_TOUCH_MOUSEID) break;  // a real touch screen's copy; its touch comes too
       const Vector2 at = ToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
       mouse_ = at;
       const bool down = event.type == SDL_MOUSEBUTTONDOWN;
@@ -164,7 +163,6 @@ void DesktopInput::Translate(const SDL_Event& event, FrameEvents& out) {
       break;
     }
     case SDL_MOUSEMOTION: {
-      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
       mouse_ = ToScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
       MoveHeld(mouse_, out);
       break;

@@ -14,8 +14,6 @@ namespace {
 // the display named then.
 bool InitVideo(std::string& reason) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // A touch screen's touches come as touches; the desktop mouse is mapped by DesktopInput.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     reason = std::string("no display: ") + SDL_GetError();

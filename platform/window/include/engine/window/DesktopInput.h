@@ -2,7 +2,8 @@
 // A desktop's mouse and keyboard as the touch device's input: the left button is finger 0, the right button
 // finger 1, and Left Shift holds finger 1 still where the mouse was, so that one stick can be held while the
 // other is swiped. Keys reach the engine by their key codes. Positions become screen pixels of the device,
-// origin bottom-left, through the letterboxed picture in the window. Closing the window or Ctrl+Q quits.
+// origin bottom-left, through the letterboxed picture in the window (a desktop touch screen acts as the mouse).
+// Closing the window or Ctrl+Q quits.
 #include <optional>
 #include <vector>
 
