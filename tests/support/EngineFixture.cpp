@@ -21,7 +21,8 @@ void EngineFixture::SetUp() {
   std::filesystem::create_directories(tempDir);
   log_ = std::make_unique<LogCapture>();
   Engine::Options options;
-  options.dataDir = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+  // Not from __FILE__: a compiler cache may make that path relative to the build folder.
+  options.dataDir = STUNTBIKE_DATA_DIR;
   options.userDir = tempDir / "user";
   options.cacheDir = tempDir / "cache";
   options.inMemoryStores = true;
