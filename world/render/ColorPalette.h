@@ -4,6 +4,7 @@
 #include "engine/Color.h"
 #include "engine/Material.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/Reflection.h"
 #include "engine/Vector.h"
 
 namespace engine {

@@ -5,6 +5,7 @@
 #include "engine/Material.h"
 #include "engine/Matrix4x4.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/Reflection.h"
 
 namespace engine {
 class MeshFilter;

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/MonoBehaviour.h"
+#include "engine/Reflection.h"
 #include "engine/Vector.h"
 
 // Merges the meshes of the active mesh filters below it into one new object, in world coordinates.

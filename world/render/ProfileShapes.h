@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/MonoBehaviour.h"
+#include "engine/Reflection.h"
 #include "engine/Vector.h"
 
 // Nine fixed cross-section profiles for building level meshes; callers always get copies.

@@ -6,6 +6,7 @@
 #include "engine/Color.h"
 #include "engine/Material.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/Reflection.h"
 
 class BikeState;
 

@@ -3,6 +3,7 @@
 
 #include "engine/Material.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/Reflection.h"
 #include "engine/Vector.h"
 
 class BikeState;
