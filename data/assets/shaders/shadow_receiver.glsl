@@ -1,6 +1,7 @@
 // A receiver drawn again over itself: the shadow texture looked up through the shadow matrix (object space
-// to the texture's 0..1). The first pass multiplies the surface by the texel (transparent white where there
-// is no shadow); the inverse pass adds the light spots.
+// to the texture's 0..1). The quads were blended onto transparent white (first pass) or transparent black
+// (inverse pass), so the texel's colour is already the shade: the first pass multiplies the surface by it,
+// the inverse pass adds it.
 #ifdef VERTEX
 out vec4 v_Shadow;
 uniform mat4 u_ShadowMatrix;
@@ -20,10 +21,6 @@ uniform sampler2D u_ShadowTex;
 void main() {
   vec2 uv = v_Shadow.xy / v_Shadow.w;
   vec4 texel = (uv.x < 0.0 || uv.y < 0.0 || uv.x > 1.0 || uv.y > 1.0) ? EMPTY : texture(u_ShadowTex, uv);
-#ifdef INVERSE
-  o_Color = vec4(texel.rgb * texel.a, 0.0);
-#else
-  o_Color = vec4(mix(vec3(1.0), texel.rgb, texel.a), 1.0);
-#endif
+  o_Color = vec4(texel.rgb, 1.0);
 }
 #endif
