@@ -21,7 +21,6 @@ void EngineFixture::SetUp() {
   std::filesystem::create_directories(tempDir);
   log_ = std::make_unique<LogCapture>();
   Engine::Options options;
-  // Not from __FILE__: a compiler cache may make that path relative to the build folder.
   options.dataDir = STUNTBIKE_DATA_DIR;
   options.userDir = tempDir / "user";
   options.cacheDir = tempDir / "cache";
