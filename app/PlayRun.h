@@ -18,7 +18,7 @@ struct PlayOptions {
   std::filesystem::path userDir;
   bool inMemoryStores = false;
   int seed = 1;
-  std::string render = "auto";
+  std::string render = "null";  // the command line gives auto
   std::filesystem::path screenshot;  // written after frame screenshotAt (default: the last frame)
   std::optional<long> screenshotAt;
   // Runs after every frame with the frame number, while the engine of the ride is current (tests).

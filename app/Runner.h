@@ -27,7 +27,7 @@ struct RunnerOptions {
   std::string logLevel = "log";
   std::filesystem::path logFile;
   bool strict = false;
-  std::string render = "auto";           // drawing backend: auto, gl or null
+  std::string render = "null";           // drawing backend: auto, gl or null (the command line: auto)
   std::filesystem::path screenshot;      // written after the screenshot frame (default: the last frame)
   std::optional<long> screenshotAt;
   std::optional<std::pair<int, int>> screen;  // screen size in pixels

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   cli.require_subcommand(1);
 
   RunnerOptions options;
+  options.render = "auto";
   CLI::App* run = cli.add_subcommand("run", "run the game headless from the first scene (or --scene)");
   run->add_option("--data", options.dataDir, "data folder")->check(CLI::ExistingDirectory);
   run->add_option("--user-dir", options.userDir, "folder of the stored progress");
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   run->add_option("--screen", screen, "screen size WxH in pixels");
 
   PlayOptions play;
+  play.render = "auto";
   CLI::App* playCommand = cli.add_subcommand("play", "ride one level headless with scripted input");
   playCommand->add_option("level", play.level, "level key, e.g. 1-1")->required();
   playCommand->add_option("--script", play.script, "scripted input (JSON lines)")->required();

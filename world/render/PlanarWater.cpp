@@ -5,6 +5,7 @@
 #include "core/GameTexts.h"
 #include "engine/GameObject.h"
 #include "engine/Graphics.h"
+#include "engine/RenderComponents.h"
 #include "engine/RenderSettings.h"
 #include "engine/Renderer.h"
 #include "engine/Transform.h"
@@ -69,6 +70,7 @@ engine::Ref<engine::Camera> PlanarWater::EnsureReflectionResources(engine::Camer
   engine::Ref<engine::GameObject> go = engine::GameObject::Create(name);
   engine::Ref<engine::Camera> camera = go->AddComponent<engine::Camera>();
   camera->set_enabled(false);
+  go->AddComponent<engine::Skybox>();
   go->transform().set_position(transform().position());
   go->transform().set_rotation(transform().rotation());
   go->set_hideFlags(engine::HideFlags::HideAndDontSave);
@@ -76,11 +78,22 @@ engine::Ref<engine::Camera> PlanarWater::EnsureReflectionResources(engine::Camer
   return camera;
 }
 
-// The skybox component of the engine is not part of this layer yet; the rest is copied in the given order.
 void PlanarWater::CopyCameraSettings(const engine::Camera* from, engine::Camera* to) {
   if (!to || !from) return;
   to->set_clearFlags(from->clearFlags());
   to->set_backgroundColor(from->backgroundColor());
+  if (from->clearFlags() == engine::CameraClearFlags::Skybox) {
+    const engine::Ref<engine::Skybox> sky = from->GetComponent<engine::Skybox>();
+    const engine::Ref<engine::Skybox> mine = to->GetComponent<engine::Skybox>();
+    if (mine) {
+      if (!sky || !sky->material()) {
+        mine->set_enabled(false);
+      } else {
+        mine->set_enabled(true);
+        mine->set_material(sky->material());
+      }
+    }
+  }
   to->set_farClipPlane(from->farClipPlane());
   to->set_nearClipPlane(from->nearClipPlane());
   to->set_orthographic(from->orthographic());
