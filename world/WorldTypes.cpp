@@ -2,6 +2,7 @@
 
 #include "world/BikeEffects.h"
 #include "world/CameraRig.h"
+#include "world/LevelDressing.h"
 #include "world/RunStateZones.h"
 #include "world/props/EventRelay.h"
 #include "world/render/ColorPalette.h"
@@ -31,6 +32,8 @@ void RegisterWorldTypes(engine::TypeRegistry& registry) {
   registry.Register<PlayerFlagZone>("PlayerFlagZone");
   registry.Register<FallHeightMarker>("FallHeightMarker");
   registry.Register<LevelModeSetter>("LevelModeSetter");
+  registry.Register<AnimalFlock>("AnimalFlock");
+  registry.Register<LevelDressing>("LevelDressing");
   registry.Register<EventRelay>("EventRelay");
   RegisterRenderingTypes(registry);
 }
