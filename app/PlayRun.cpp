@@ -6,6 +6,7 @@
 
 #include "app/Desktop.h"
 #include "app/Runner.h"
+#include "app/Screenshot.h"
 #include "bike/BikePhysics.h"
 #include "bike/BikeState.h"
 #include "bike/CrashDetector.h"
@@ -94,17 +95,26 @@ public:
     if (!Setup()) return result_;
     if (!FindObjects()) return result_;
     Subscribe();
+    const long shotAt = options_.screenshotAt.value_or(options_.frames);
     for (frame_ = 2; frame_ <= options_.frames && !engine::Application::quitRequested(); ++frame_) {
       engine_->RunFrame(desktop_ ? desktop_->NextFrame() : options_.dt);
       if (desktop_) desktop_->Present();
       Poll();
       if (options_.afterFrame) options_.afterFrame(frame_);
+      if (!options_.screenshot.empty() && frame_ == shotAt && !Screenshot()) return result_;
     }
     Finish();
     return result_;
   }
 
 private:
+  bool Screenshot() {
+    std::string error;
+    if (!WriteScreenshot(options_.screenshot, error)) return Fail("screenshot not written: " + error);
+    out_ << "screenshot of frame " << frame_ << ": " << options_.screenshot.string() << "\n";
+    return true;
+  }
+
   bool Fail(const std::string& message) {
     out_ << "stuntbike: " << message << "\n";
     result_.exitCode = kExitBadSetup;
@@ -122,7 +132,7 @@ private:
       engineOptions.randomSeed = options_.seed;
       engine_ = std::make_unique<engine::Engine>(engineOptions);
       RegisterAllTypes(engine_->types());
-      InstallModules(*engine_);
+      InstallModules(*engine_, options_.render);
       engine::Application::set_isEditor(options_.editor);
       if (options_.window) {
         std::string reason;
@@ -156,6 +166,7 @@ private:
       return Fail(message);
     }
     out_ << "level " << options_.level << " loaded\n";
+    out_ << "render backend: " << engine::render::BackendName() << "\n";
     if (desktop_) desktop_->Present();
     return true;
   }

@@ -38,9 +38,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     reason = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
-  // The game paces itself on its own clock; waiting for the display's refresh too would halve the rate.
-  w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  // SDL's software renderer: the game's drawing backend keeps the only OpenGL context of the process
+  // current, and the picture comes to the window as pixels. No waiting for the display's refresh either:
+  // the game paces itself on its own clock.
+  w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!w->renderer_) {
     reason = std::string("cannot draw into the window: ") + SDL_GetError();
     return nullptr;
