@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -64,9 +65,40 @@ protected:
   std::thread helper;
 };
 
-TEST_F(WindowRunTest, TouchesAndKeysThroughTheDisplayRideAndTheWindowShowsTheCamerasPicture) {
+// Whether the window shows the engine's picture: a grid of window points against the picture's pixels under
+// them (within a pixel, as the window scales), and enough colours that something is drawn.
+struct Comparison {
+  int samples = 0, matching = 0, colours = 0;
+};
+
+Comparison CompareWithPicture(const Image& shot, const std::vector<engine::Color32>& picture, int width, int height) {
+  Comparison c;
+  std::vector<Pixel> seen;
+  for (int gy = 0; gy < 24; ++gy)
+    for (int gx = 0; gx < 48; ++gx) {
+      const int x = (gx * 2 + 1) * shot.width / 96, y = (gy * 2 + 1) * shot.height / 48;
+      const Pixel w = shot.at(x, y);
+      const int px = x * width / shot.width, py = height - 1 - y * height / shot.height;
+      bool match = false;
+      for (int dy = -1; dy <= 1 && !match; ++dy)
+        for (int dx = -1; dx <= 1 && !match; ++dx) {
+          const int qx = std::clamp(px + dx, 0, width - 1), qy = std::clamp(py + dy, 0, height - 1);
+          const engine::Color32 p = picture[static_cast<std::size_t>(qy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(qx)];
+          match = std::abs(p.r - w.r) <= 3 && std::abs(p.g - w.g) <= 3 && std::abs(p.b - w.b) <= 3;
+        }
+      ++c.samples;
+      c.matching += match ? 1 : 0;
+      if (std::find(seen.begin(), seen.end(), w) == seen.end()) seen.push_back(w);
+    }
+  c.colours = static_cast<int>(seen.size());
+  return c;
+}
+
+TEST_F(WindowRunTest, TouchesAndKeysThroughTheDisplayRideAndTheWindowShowsTheLevel) {
+  options.render = "gl";
   Image shot;
-  Pixel background;
+  std::vector<engine::Color32> picture;
+  int pictureWidth = 0, pictureHeight = 0;
   options.afterFrame = [&](long frame) {
     if (frame == 3) {
       xid = display->FindWindow("stuntbike");
@@ -83,9 +115,12 @@ TEST_F(WindowRunTest, TouchesAndKeysThroughTheDisplayRideAndTheWindowShowsTheCam
     if (frame == 90) display->Key("r", true);
     if (frame == 93) display->Key("r", false);
     if (frame == 120) {
+      // The main camera draws to the screen: what the window shows this frame.
+      const engine::RenderTexture& screen = engine::RenderTexture::screenBuffer();
+      picture = screen.rawBytes();
+      pictureWidth = screen.width();
+      pictureHeight = screen.height();
       shot = display->Grab(xid);
-      const engine::Color32 c = engine::Camera::main()->backgroundColor();
-      background = Pixel{c.r, c.g, c.b};
       display->Close(xid);
     }
   };
@@ -97,17 +132,15 @@ TEST_F(WindowRunTest, TouchesAndKeysThroughTheDisplayRideAndTheWindowShowsTheCam
   EXPECT_LT(r.frames, 130) << out.str();
   EXPECT_NE(out.str().find("window: 1280x591 for a 2436x1125 screen"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("sound: SDL audio (dummy"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("render backend: OpenGL"), std::string::npos) << out.str();
 
   ASSERT_EQ(shot.width, 1280);
   ASSERT_EQ(shot.height, 591);
-  // The picture fills the window. Until the level is drawn (the drawing backend), it is the main camera's
-  // clear colour everywhere.
-  for (auto [x, y] : {std::pair{640, 295}, std::pair{2, 2}, std::pair{1277, 588}}) {
-    const Pixel p = shot.at(x, y);
-    EXPECT_NEAR(p.r, background.r, 2) << x << "," << y;
-    EXPECT_NEAR(p.g, background.g, 2) << x << "," << y;
-    EXPECT_NEAR(p.b, background.b, 2) << x << "," << y;
-  }
+  ASSERT_EQ(pictureWidth, 2436);
+  ASSERT_EQ(pictureHeight, 1125);
+  const Comparison c = CompareWithPicture(shot, picture, pictureWidth, pictureHeight);
+  EXPECT_GE(c.matching * 100, c.samples * 95) << c.matching << " of " << c.samples << " window points show the picture";
+  EXPECT_GE(c.colours, 16) << "the level is not drawn: the window shows " << c.colours << " colours";
 }
 
 TEST_F(WindowRunTest, LosingTheFocusPausesTheRunUntilItComesBack) {

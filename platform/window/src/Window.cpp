@@ -15,6 +15,9 @@ namespace {
 bool InitVideo(std::string& reason) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The window's pixels go through the display's own image calls, never through an OpenGL context of
+  // SDL's: the game's drawing backend keeps the process's only context current.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     reason = std::string("no display: ") + SDL_GetError();
     return false;
@@ -38,9 +41,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     reason = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
-  // SDL's software renderer: the game's drawing backend keeps the only OpenGL context of the process
-  // current, and the picture comes to the window as pixels. No waiting for the display's refresh either:
-  // the game paces itself on its own clock.
+  // SDL's software renderer, for the same reason: the picture comes to the window as pixels. No waiting
+  // for the display's refresh either: the game paces itself on its own clock.
   w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!w->renderer_) {
     reason = std::string("cannot draw into the window: ") + SDL_GetError();
