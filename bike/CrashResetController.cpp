@@ -1,12 +1,16 @@
 #include "bike/CrashResetController.h"
 
+#include "bike/AirTrickRotation.h"
 #include "bike/BikePhysics.h"
 #include "bike/BikeState.h"
 #include "bike/CrashDetector.h"
+#include "bike/ComboScorer.h"
 #include "bike/PlayerInput.h"
+#include "bike/RiderAnimationController.h"
+#include "bike/TrickAnimator.h"
+#include "bike/TrickController.h"
 #include "core/GameManager.h"
 #include "core/GameTexts.h"
-#include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "ui/HudController.h"
@@ -24,9 +28,14 @@ engine::Ref<T> OnObjectNamed(std::string_view name) {
 void CrashResetController::Start() {
   bikeState = GetComponent<BikeState>();
   crashDetector = GetComponent<CrashDetector>();
+  riderAnimation = GetComponent<RiderAnimationController>();
+  airRotation = GetComponent<AirTrickRotation>();
+  comboScorer = GetComponent<ComboScorer>();
   playerInput = OnObjectNamed<PlayerInput>(texts::objects::kLevelManager);
+  trickAnimator = OnObjectNamed<TrickAnimator>(texts::objects::kLevelManager);
   hud = OnObjectNamed<HudController>(texts::objects::kLevelManager);
   riderModelObject = engine::GameObject::Find(texts::objects::kRiderModel);
+  if (riderModelObject) trickEventBridge = riderModelObject->GetComponent<TrickEventBridge>();
   cameraYawFollow = OnObjectNamed<CameraYawFollow>(texts::objects::kCameraRig);
   bikeTrails = OnObjectNamed<BikeTrailEffects>(texts::objects::kBikeTrails);
   cameraRefresher = OnObjectNamed<CameraRefresher>(texts::objects::kCameraRefresher);
@@ -56,6 +65,7 @@ void CrashResetController::StartRun() {
   bikeState->IsRunning = true;
   bikeState->HasStarted = true;
   bikePhysics->BeginRide();
+  riderAnimation->StartRiding();
   playerInput->BeginInputDelay();
 }
 
@@ -69,10 +79,18 @@ void CrashResetController::ResetRun() {
   crashDetector->ResetDetector();
   bikeState->ResetState();
   bikePhysics->RestoreSnapshot();
+  trickController->ResetTricks();
   playerInput->ResetInput();
+  riderAnimation->ResetAnimator();
+  airRotation->ResetRotation();
   hud->Restart();
+  trickEventBridge->ResetBridge();
+  comboScorer->ResetScore();
   bikeTrails->ResetTrails();
   cameraRefresher->Refresh();
+  trickAnimator->ResetTricks();
+  trickAnimator->StopPrompt();
+  trickAnimator->ShowPromptIfEnabled();
   bikeParticles->ResetEffects();
   obstacleHitPending = false;
   obstacleHitApplied = false;
@@ -84,17 +102,13 @@ void CrashResetController::OnObstacleCrash(engine::Ref<engine::Transform> zone, 
   obstacleHitPending = true;
   obstacleZone = zone;
   bikeState->IsObstacleCrashed = true;
+  riderAnimation->OnObstacleCrash();
   hud->OnCrash();
 }
 
-void CrashResetController::SetRiderSpeed(float speed) {
-  if (!riderModelObject) return;
-  if (auto animator = riderModelObject->GetComponent<engine::Animator>()) animator->speed = speed;
-}
+void CrashResetController::PauseRider() { riderAnimation->Freeze(); }
 
-void CrashResetController::PauseRider() { SetRiderSpeed(0.0f); }
-
-void CrashResetController::ResumeRider() { SetRiderSpeed(1.0f); }
+void CrashResetController::ResumeRider() { riderAnimation->Resume(); }
 
 void CrashResetController::DismissTutorialTip() {
   auto game = GameManager::Instance();
@@ -106,6 +120,7 @@ void CrashResetController::DismissTutorialTip() {
 
 void CrashResetController::Reflect(engine::TypeBuilder<CrashResetController>& type) {
   type.Field("bikePhysics", &CrashResetController::bikePhysics)
+      .Field("trickController", &CrashResetController::trickController)
       .Field("bikeAudio", &CrashResetController::bikeAudio)
       .Method("StartRun", &CrashResetController::StartRun)
       .Method("ResetRun", &CrashResetController::ResetRun)

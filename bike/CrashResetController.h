@@ -3,6 +3,7 @@
 #include "engine/MonoBehaviour.h"
 #include "engine/Reflection.h"
 
+class AirTrickRotation;
 class BikeAudio;
 class BikeParticles;
 class BikePhysics;
@@ -10,9 +11,14 @@ class BikeState;
 class BikeTrailEffects;
 class CameraRefresher;
 class CameraYawFollow;
+class ComboScorer;
 class CrashDetector;
 class HudController;
 class PlayerInput;
+class RiderAnimationController;
+class TrickAnimator;
+class TrickController;
+class TrickEventBridge;
 
 // The run hub on the bike root: starts the run on the first input, applies the obstacle end,
 // pauses the rider for the pause menu and restarts the run in one fixed reset order.
@@ -21,8 +27,14 @@ public:
   engine::Ref<BikeState> bikeState;
   engine::Ref<PlayerInput> playerInput;
   engine::Ref<BikePhysics> bikePhysics;
+  engine::Ref<TrickController> trickController;
   engine::Ref<BikeAudio> bikeAudio;
+  engine::Ref<RiderAnimationController> riderAnimation;
+  engine::Ref<AirTrickRotation> airRotation;
+  engine::Ref<TrickAnimator> trickAnimator;
   engine::Ref<HudController> hud;
+  engine::Ref<TrickEventBridge> trickEventBridge;
+  engine::Ref<ComboScorer> comboScorer;
   engine::Ref<CameraYawFollow> cameraYawFollow;
   engine::Ref<BikeTrailEffects> bikeTrails;
   engine::Ref<BikeParticles> bikeParticles;
@@ -44,7 +56,4 @@ public:
   engine::Coroutine EnableTricksRoutine();
 
   static void Reflect(engine::TypeBuilder<CrashResetController>& type);
-
-private:
-  void SetRiderSpeed(float speed);
 };

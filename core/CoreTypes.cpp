@@ -1,9 +1,11 @@
 #include "core/CoreTypes.h"
 
 #include "bike/TrickSegment.h"
+#include "core/AchievementManager.h"
 #include "core/Challenge.h"
 #include "core/ChallengeCsvLoader.h"
 #include "core/ChallengeDatabase.h"
+#include "core/ChallengeManager.h"
 #include "core/GameManager.h"
 #include "core/SavedData.h"
 #include "core/UnlockMessage.h"
@@ -58,4 +60,6 @@ void RegisterGameStateTypes(engine::TypeRegistry& registry) {
   registry.Register<ResetSavedData>("ResetSavedData");
   registry.Register<ChallengeDatabase>("ChallengeDatabase");
   registry.Register<ChallengeCsvLoader>("ChallengeCsvLoader");
+  registry.Register<ChallengeManager>("ChallengeManager");
+  registry.Register<AchievementManager>("AchievementManager");
 }

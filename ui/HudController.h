@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/MonoBehaviour.h"
 #include "engine/Reflection.h"
 
@@ -10,12 +12,20 @@ public:
   engine::Ref<CrashDetector> crashDetector;
   bool hintVisible = true;
   int score = 0;
+  int comboPoints = 0;
+  float comboMultiplier = 1.0f;
+  std::string message;
+  int trickTextShown = 0;
 
   void Start() override;
   void HideHint();
   virtual void Restart();
   void OnCrash();
   void SetScore(int value);
+  void ShowCombo(int points, float multiplier);
+  void ResetCombo();
+  void ShowMessage(const std::string& text, bool highlight, int slot);
+  void ShowTrickText();
 
   static void Reflect(engine::TypeBuilder<HudController>& type);
 };
@@ -29,11 +39,13 @@ public:
   bool TrickTipAgainShown = false;
   bool steerTipShown = false;
   bool startTipDismissed = false;
+  int airTrickTips = 0;
 
   void OnSteerInput();
   void OnTrickInput();
   void OnTrickInputAgain();
   void DismissStartTip();
+  void OnAirTrickTip();
 
   static void Reflect(engine::TypeBuilder<TutorialController>& type);
 };
@@ -47,4 +59,26 @@ public:
   void ShowOff();
 
   static void Reflect(engine::TypeBuilder<OnOffLabel>& type);
+};
+
+// The trick prompt: a button that pulses while it is offered and arms the second trick set when on.
+class PulseToggleButton : public engine::MonoBehaviour {
+public:
+  bool IsOn = false;
+  int pulses = 0;
+
+  void SetState(bool on);
+  void StartPulse();
+
+  static void Reflect(engine::TypeBuilder<PulseToggleButton>& type);
+};
+
+// The level hint banner on the HUD canvas; the trick zone asks it for its hint after a bad take-off.
+class LevelHintPanel : public engine::MonoBehaviour {
+public:
+  int trickZoneHints = 0;
+
+  void ShowTrickZoneHint();
+
+  static void Reflect(engine::TypeBuilder<LevelHintPanel>& type);
 };

@@ -6,4 +6,6 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<HudController>("HudController");
   registry.Register<TutorialController>("TutorialController");
   registry.Register<OnOffLabel>("OnOffLabel");
+  registry.Register<PulseToggleButton>("PulseToggleButton");
+  registry.Register<LevelHintPanel>("LevelHintPanel");
 }
