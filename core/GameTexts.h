@@ -136,6 +136,7 @@ inline constexpr std::string_view kUnknownTrickMiddle = "> in: ";
 inline constexpr std::string_view kTableRowPrefix = "Challenge table: row ";
 inline constexpr std::string_view kTableRowMiddle = " not read: ";
 inline constexpr std::string_view kTableMissing = "Challenge table: text asset not found: ";
+inline constexpr std::string_view kTableEmpty = "Challenge table: no challenges in ";
 inline constexpr std::string_view kSurfaceScaled = "TrickSurface: scale is not 1";
 inline constexpr std::string_view kSurfaceBadTakeOff = "TrickSurface: bad take-off";
 inline constexpr std::string_view kZoneScaled = "TrickZone: scale is not 1";
