@@ -109,14 +109,28 @@ def bike_entry(desc):
     physics = {k: bike[k] for k in ("pushSpeed", "drag") if k in bike}
     state = {"ref": BIKE_ID, "component": "BikeState"}
     detector = {"ref": BIKE_ID, "component": "CrashDetector"}
+    tricks = {"ref": BIKE_ID, "component": "TrickController"}
+    rotation = {"ref": BIKE_ID, "component": "AirTrickRotation"}
+    scorer = {"ref": BIKE_ID, "component": "ComboScorer"}
+    rider = {"ref": BIKE_ID, "component": "RiderAnimationController"}
+    # The crash rules decide first; the rotation settles before the combo is banked.
     overrides = [{
         "path": "BikeBody", "component": "BikePhysics",
         "events": {
-            "onTakeOff": [{"target": state, "method": "SetAirborne", "arg": True}],
+            "onTakeOff": [
+                {"target": state, "method": "SetAirborne", "arg": True},
+                {"target": tricks, "method": "OnTakeOff"},
+                {"target": rotation, "method": "OnTakeOff"},
+                {"target": rider, "method": "ResetAirPose"},
+            ],
             "onLand": [
                 {"target": detector, "method": "CheckAngles"},
                 {"target": detector, "method": "CheckLandingRays", "arg": True},
                 {"target": state, "method": "SetAirborne", "arg": False},
+                {"target": rotation, "method": "OnLand"},
+                {"target": tricks, "method": "OnLanding"},
+                {"target": scorer, "method": "Land"},
+                {"target": rider, "method": "PlayLanding"},
             ],
         },
     }]

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/PlayRun.h"
+#include "bike/AirTrickRotation.h"
 #include "bike/BikeState.h"
 #include "core/GameTexts.h"
 #include "engine/GameObject.h"
@@ -64,7 +65,7 @@ TEST_F(PlayRunTest, BadLandingCrashesAndRestartRidesAgain) {
     auto root = engine::GameObject::Find(texts::objects::kBikeRoot);
     auto state = root->GetComponent<BikeState>();
     if (!spun && state->IsAirborne) {
-      state->SpinAngle = 90.0f;
+      root->GetComponent<AirTrickRotation>()->spinAngle = 90.0f;
       spun = true;
     }
   };
