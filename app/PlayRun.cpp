@@ -1,14 +1,22 @@
 #include "app/PlayRun.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 #include <ostream>
 
 #include "app/Runner.h"
+#include "bike/AirTrickRotation.h"
 #include "bike/BikePhysics.h"
 #include "bike/BikeState.h"
 #include "bike/CrashDetector.h"
+#include "bike/ComboScorer.h"
 #include "bike/PlayerInput.h"
+#include "bike/TrickPopup.h"
+#include "bike/TrickSurface.h"
 #include "core/GameTexts.h"
+#include "core/PrefsBool.h"
 #include "engine/Core.h"
 #include "engine/Input.h"
 #include "engine/InputScript.h"
@@ -28,6 +36,25 @@ struct RideObjects {
   engine::Ref<BikePhysics> physics;
   engine::Ref<CrashDetector> detector;
   engine::Ref<PlayerInput> input;
+  engine::Ref<ComboScorer> scorer;
+  engine::Ref<AirTrickRotation> rotation;
+  std::vector<engine::Ref<TrickZone>> zones;
+  std::vector<engine::Ref<TrickSurface>> surfaces;
+};
+
+// What the trick report needs from one frame to the next.
+struct TrickWatch {
+  bool manualHeld = false;
+  int manualType = 0;
+  float manualStart = 0.0f;
+  int groundTrick = 0;
+  float groundTrickStart = 0.0f;
+  float maxSpin = 0.0f;
+  float maxFlip = 0.0f;
+  int scoreBeforeLanding = 0;
+  std::string zoneTrick;
+  std::vector<std::string> pendingTricks;
+  std::vector<bool> recording;
 };
 
 // Flags of the run record seen at the end of the previous frame, to report their changes once.
@@ -45,6 +72,8 @@ std::string Fixed(double value, int digits = 2) {
 }
 
 std::string Describe(engine::Vector3 v) { return "(" + Fixed(v.x) + ", " + Fixed(v.y) + ", " + Fixed(v.z) + ")"; }
+
+std::string_view TrickName(int id) { return TrickPopup::TrickName(id); }
 
 float SignedPitch(const engine::Transform& t) {
   float x = t.eulerAngles().x;
@@ -108,6 +137,7 @@ private:
       return Fail("unknown level '" + options_.level + "': it is not a level key of the scene list of " +
                   (options_.dataDir / "project.json").string());
     }
+    if (options_.unlockAll) PrefsBool::SetBool(texts::cloudkeys::kUnlockAll, true);
     engine_->Start(options_.level);
     const auto& errors = engine::SceneManager::lastLoadError();
     if (!errors.empty() || engine::SceneManager::GetActiveScene().name() != options_.level) {
@@ -134,6 +164,12 @@ private:
     if (root) ride_.detector = root->GetComponent<CrashDetector>();
     if (body) ride_.physics = body->GetComponent<BikePhysics>();
     if (manager) ride_.input = manager->GetComponent<PlayerInput>();
+    if (root) ride_.scorer = root->GetComponent<ComboScorer>();
+    if (root) ride_.rotation = root->GetComponent<AirTrickRotation>();
+    ride_.zones = engine::Object::FindObjectsOfType<TrickZone>();
+    ride_.surfaces = engine::Object::FindObjectsOfType<TrickSurface>();
+    for (const auto& z : ride_.zones) trick_.recording.push_back(z->recordNextJump);
+    for (const auto& t : ride_.surfaces) trick_.recording.push_back(t->recordNextJump);
     if (!ride_.state || !ride_.detector || !ride_.physics || !ride_.input)
       return Fail("level '" + options_.level + "' has no complete bike (BikeRoot with BikeState and CrashDetector, "
                   "BikeRoot/BikeBody with BikePhysics) or no LevelManager with PlayerInput");
@@ -149,6 +185,7 @@ private:
   void Subscribe() {
     ride_.physics->onTakeOff.AddListener([this] {
       seen_.apexReported = false;
+      trick_.maxSpin = trick_.maxFlip = 0.0f;
       takeOffTime_ = engine::Time::time();
       Report("take-off at " + Describe(ride_.physics->transform().position()) + ", speed " +
              Fixed(ride_.physics->velocity.magnitude()));
@@ -160,16 +197,87 @@ private:
       Report("landing at " + Describe(ride_.physics->transform().position()) + ", pitch " +
              Fixed(SignedPitch(ride_.physics->transform()), 1) + ", spin " + Fixed(s.SpinAngle, 1) + ", flip " +
              Fixed(s.FlipAngle, 1) + ", air time " + Fixed(engine::Time::time() - takeOffTime_) + (s.IsCrashed ? ", crashed" : ""));
+      if (ride_.scorer) ReportLanding();
     });
+    if (ride_.scorer) {
+      ride_.scorer->onTrick.AddListener([this](TrickSegment step, int closed) {
+        trick_.pendingTricks.push_back(TrickPopup::BuildText(step, closed));
+      });
+      trick_.scoreBeforeLanding = ride_.state->Score;
+    }
     ride_.detector->onCrash.AddListener([this] {
       ++result_.crashes;
+      if (ride_.scorer && (ride_.scorer->comboPoints > 0 || !ride_.scorer->current.tricks().empty() ||
+                           !ride_.scorer->combo.empty()))
+        Report("crash with an open combo: " + std::to_string(ride_.scorer->comboPoints) + " points x" +
+               Fixed(ride_.scorer->multiplier, 1));
       Report("crash, reason " + CrashReasonText(ride_.state->CrashReason) + " at " +
              Describe(ride_.physics->transform().position()));
     });
   }
 
+  void ReportLanding() {
+    const BikeState& s = *ride_.state;
+    Report("jump: spin reached " + Fixed(trick_.maxSpin, 0) + ", flip reached " + Fixed(trick_.maxFlip, 0) +
+           ", surface distance " + Fixed(s.SurfaceDistance));
+    if (s.Score != trick_.scoreBeforeLanding)
+      Report("banked " + std::to_string(s.Score - trick_.scoreBeforeLanding) + " at landing, score " +
+             std::to_string(s.Score));
+    trick_.scoreBeforeLanding = s.Score;
+  }
+
+  void PollTricks() {
+    const BikeState& s = *ride_.state;
+    const ComboScorer& scorer = *ride_.scorer;
+    const float now = engine::Time::time();
+    if (s.IsAirborne && ride_.rotation) {
+      trick_.maxSpin = std::max(trick_.maxSpin, std::abs(ride_.rotation->spinAngle));
+      trick_.maxFlip = std::max(trick_.maxFlip, std::abs(ride_.rotation->flipAngle));
+    }
+    for (const std::string& text : trick_.pendingTricks)
+      Report("trick: \"" + text + "\", combo " + std::to_string(scorer.comboPoints + scorer.surfaceBonus) + " x" +
+             Fixed(scorer.multiplier, 1));
+    trick_.pendingTricks.clear();
+    if (s.IsManualHeld && !trick_.manualHeld) {
+      trick_.manualType = s.ManualType;
+      trick_.manualStart = now;
+      Report(std::string(trick_.manualType == 2 ? "nose manual" : "manual") + " started");
+    } else if (!s.IsManualHeld && trick_.manualHeld) {
+      Report(std::string(trick_.manualType == 2 ? "nose manual" : "manual") + " ended after " +
+             Fixed(now - trick_.manualStart) + " s" + (s.ManualReleased ? " (taken into the air, not banked)" : ""));
+    }
+    trick_.manualHeld = s.IsManualHeld;
+    if (s.ZoneTrickName != trick_.zoneTrick) {
+      if (!s.ZoneTrickName.empty()) Report("trick zone " + s.ZoneTrickName + " took the jump");
+      trick_.zoneTrick = s.ZoneTrickName;
+    }
+    if (s.CurrentTrickId != 0 && trick_.groundTrick == 0) {
+      trick_.groundTrickStart = now;
+      Report("ground trick " + std::string(TrickName(39)) + " (" + std::to_string(s.CurrentTrickId) + ") started");
+    } else if (s.CurrentTrickId == 0 && trick_.groundTrick != 0) {
+      Report("ground trick " + std::string(TrickName(39)) + " ended after " + Fixed(now - trick_.groundTrickStart) + " s");
+    }
+    trick_.groundTrick = s.CurrentTrickId;
+    if (s.Score != trick_.scoreBeforeLanding && !s.IsAirborne) {
+      Report("banked " + std::to_string(s.Score - trick_.scoreBeforeLanding) + ", score " + std::to_string(s.Score));
+      trick_.scoreBeforeLanding = s.Score;
+    }
+    std::size_t i = 0;
+    for (const auto& z : ride_.zones) ReportRecording(i++, "trick zone", *z, z->referenceStart, z->referenceVelocity);
+    for (const auto& t : ride_.surfaces) ReportRecording(i++, "trick surface", *t, t->referenceStart, t->referenceVelocity);
+  }
+
+  template <class Piece>
+  void ReportRecording(std::size_t i, const char* kind, const Piece& piece, engine::Vector3 start, engine::Vector3 velocity) {
+    if (i >= trick_.recording.size() || !trick_.recording[i] || piece.recordNextJump) return;
+    trick_.recording[i] = false;
+    Report(std::string(kind) + " " + piece.gameObject()->name() + " recorded its reference: start " + Describe(start) +
+           ", velocity " + Describe(velocity));
+  }
+
   void Poll() {
     const BikeState& s = *ride_.state;
+    if (ride_.scorer) PollTricks();
     // The restart button of the HUD; the keyboard's own restart path exists only in the editor.
     if (engine::Input::GetButtonDown(texts::buttons::kRestart) && (s.IsRunning || s.IsCrashed))
       ride_.input->RequestRestart();
@@ -185,6 +293,7 @@ private:
     // Only the run reset clears the started flag.
     if (seen_.started && !s.HasStarted) {
       ++result_.restarts;
+      trick_.scoreBeforeLanding = s.Score;
       Report("restart at " + Describe(ride_.physics->transform().position()));
     }
     seen_.started = s.HasStarted;
@@ -213,6 +322,7 @@ private:
   std::unique_ptr<engine::Engine> engine_;
   RideObjects ride_;
   SeenFlags seen_;
+  TrickWatch trick_;
   PlayResult result_;
   long frame_ = 1;
   float takeOffTime_ = 0.0f;

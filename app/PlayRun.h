@@ -17,6 +17,8 @@ struct PlayOptions {
   std::filesystem::path userDir;
   bool inMemoryStores = false;
   int seed = 1;
+  // Stores the master unlock-all flag before the level loads, as the hidden unlock button does.
+  bool unlockAll = false;
   // Runs after every frame with the frame number, while the engine of the ride is current (tests).
   std::function<void(long frame)> afterFrame;
 };

@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
   playCommand->add_option("--data", play.dataDir, "data folder");
   playCommand->add_option("--user-dir", play.userDir, "folder of the stored progress");
   playCommand->add_flag("--in-memory-stores", play.inMemoryStores, "keep stores in memory only");
+  playCommand->add_flag("--unlock-all", play.unlockAll,
+                        "store the master unlock-all flag first (every ability: manuals, ground tricks, trick prompt)");
 
   try {
     cli.parse(argc, argv);
