@@ -157,15 +157,13 @@ private:
   }
 
   bool FindObjects() {
-    auto root = engine::GameObject::Find(texts::objects::kBikeRoot);
-    auto body = engine::GameObject::Find(std::string(texts::objects::kBikeRoot) + "/" + std::string(texts::objects::kBikeBody));
-    auto manager = engine::GameObject::Find(texts::objects::kLevelManager);
-    if (root) ride_.state = root->GetComponent<BikeState>();
-    if (root) ride_.detector = root->GetComponent<CrashDetector>();
-    if (body) ride_.physics = body->GetComponent<BikePhysics>();
-    if (manager) ride_.input = manager->GetComponent<PlayerInput>();
-    if (root) ride_.scorer = root->GetComponent<ComboScorer>();
-    if (root) ride_.rotation = root->GetComponent<AirTrickRotation>();
+    const std::string bodyPath = std::string(texts::objects::kBikeRoot) + "/" + std::string(texts::objects::kBikeBody);
+    ride_.state = engine::FindComponent<BikeState>(texts::objects::kBikeRoot);
+    ride_.detector = engine::FindComponent<CrashDetector>(texts::objects::kBikeRoot);
+    ride_.physics = engine::FindComponent<BikePhysics>(bodyPath);
+    ride_.input = engine::FindComponent<PlayerInput>(texts::objects::kLevelManager);
+    ride_.scorer = engine::FindComponent<ComboScorer>(texts::objects::kBikeRoot);
+    ride_.rotation = engine::FindComponent<AirTrickRotation>(texts::objects::kBikeRoot);
     ride_.zones = engine::Object::FindObjectsOfType<TrickZone>();
     ride_.surfaces = engine::Object::FindObjectsOfType<TrickSurface>();
     for (const auto& z : ride_.zones) trick_.recording.push_back(z->recordNextJump);

@@ -22,12 +22,6 @@ using engine::Time;
 using engine::Vector3;
 
 namespace {
-template <class T>
-engine::Ref<T> OnObjectNamed(std::string_view name) {
-  auto go = engine::GameObject::Find(name);
-  return go ? go->GetComponent<T>() : engine::Ref<T>();
-}
-
 // One row of the swipe table: the spin and flip parts of a direction code.
 struct SwipePart {
   int spinCount;
@@ -61,10 +55,10 @@ void AirTrickRotation::Start() {
   bikeState = GetComponent<BikeState>();
   comboScorer = GetComponent<ComboScorer>();
   bikeAudio = GetComponent<BikeAudio>();
-  playerInput = OnObjectNamed<PlayerInput>(texts::objects::kLevelManager);
-  hud = OnObjectNamed<HudController>(texts::objects::kLevelManager);
+  playerInput = engine::FindComponent<PlayerInput>(texts::objects::kLevelManager);
+  hud = engine::FindComponent<HudController>(texts::objects::kLevelManager);
   trackedObject = engine::GameObject::Find(texts::objects::kBikeModel);
-  tutorial = OnObjectNamed<TutorialController>(texts::objects::kTutorial);
+  tutorial = engine::FindComponent<TutorialController>(texts::objects::kTutorial);
   playerInput->onSwipe.AddListener(this, &AirTrickRotation::OnSwipe);
   freeSpinStop = PrefsBool::GetLocalBool(texts::devicekeys::kFreeSpinStop);
 }

@@ -22,12 +22,6 @@
 using engine::Time;
 
 namespace {
-template <class T>
-engine::Ref<T> OnObjectNamed(std::string_view name) {
-  auto go = engine::GameObject::Find(name);
-  return go ? go->GetComponent<T>() : engine::Ref<T>();
-}
-
 int StepCount(const TrickSegment& s) {
   return std::abs(s.spins) + std::abs(s.flips) + static_cast<int>(s.tricks().size());
 }
@@ -41,10 +35,10 @@ void ComboScorer::Start() {
   airRotation = GetComponent<AirTrickRotation>();
   bikeState = GetComponent<BikeState>();
   bikeAudio = GetComponent<BikeAudio>();
-  hud = OnObjectNamed<HudController>(texts::objects::kLevelManager);
-  challengeManager = OnObjectNamed<ChallengeManager>(texts::objects::kLevelManager);
-  trickPopup = OnObjectNamed<TrickPopup>(texts::objects::kHudCanvas);
-  tutorial = OnObjectNamed<TutorialController>(texts::objects::kTutorial);
+  hud = engine::FindComponent<HudController>(texts::objects::kLevelManager);
+  challengeManager = engine::FindComponent<ChallengeManager>(texts::objects::kLevelManager);
+  trickPopup = engine::FindComponent<TrickPopup>(texts::objects::kHudCanvas);
+  tutorial = engine::FindComponent<TutorialController>(texts::objects::kTutorial);
 }
 
 void ComboScorer::Update() {

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "bike/TrickSegment.h"
+#include "core/TrickSegment.h"
 #include "engine/Coroutine.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Reflection.h"

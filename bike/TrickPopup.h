@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "bike/TrickSegment.h"
+#include "core/TrickSegment.h"
 #include "engine/Color.h"
 #include "engine/Coroutine.h"
 #include "engine/MonoBehaviour.h"

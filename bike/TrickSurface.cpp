@@ -18,14 +18,8 @@ using engine::Quaternion;
 using engine::Vector3;
 
 namespace {
-template <class T>
-engine::Ref<T> OnObjectNamed(std::string_view name) {
-  auto go = engine::GameObject::Find(name);
-  return go ? go->GetComponent<T>() : engine::Ref<T>();
-}
-
 engine::Ref<BikePhysics> MovingBike() {
-  return OnObjectNamed<BikePhysics>(std::string(texts::objects::kBikeRoot) + "/" + std::string(texts::objects::kBikeBody));
+  return engine::FindComponent<BikePhysics>(std::string(texts::objects::kBikeRoot) + "/" + std::string(texts::objects::kBikeBody));
 }
 
 Vector3 MarkerPosition(const engine::Ref<engine::Transform>& marker) {
@@ -66,7 +60,7 @@ void TrickSurface::Start() {
     crashDetector = root->GetComponent<CrashDetector>();
   }
   bikePhysics = MovingBike();
-  cameraYawFollow = OnObjectNamed<CameraYawFollow>(texts::objects::kCameraRig);
+  cameraYawFollow = engine::FindComponent<CameraYawFollow>(texts::objects::kCameraRig);
   bikeState->AreTricksAllowedHere = true;
   startMarker = transform().Find(texts::objects::kStartMarker);
   endMarker = transform().Find(texts::objects::kEndMarker);
@@ -184,8 +178,8 @@ void TrickZone::Start() {
     crashDetector = root->GetComponent<CrashDetector>();
   }
   bikePhysics = MovingBike();
-  cameraYawFollow = OnObjectNamed<CameraYawFollow>(texts::objects::kCameraRig);
-  hintPanel = OnObjectNamed<LevelHintPanel>(texts::objects::kHudCanvas);
+  cameraYawFollow = engine::FindComponent<CameraYawFollow>(texts::objects::kCameraRig);
+  hintPanel = engine::FindComponent<LevelHintPanel>(texts::objects::kHudCanvas);
   bikeState->AreTricksAllowedHere = true;
   startMarker = transform().Find(texts::objects::kStartMarker);
   endMarker = transform().Find(texts::objects::kEndMarker);

@@ -1,6 +1,5 @@
 #include "core/CoreTypes.h"
 
-#include "bike/TrickSegment.h"
 #include "core/AchievementManager.h"
 #include "core/Challenge.h"
 #include "core/ChallengeCsvLoader.h"
@@ -8,6 +7,7 @@
 #include "core/ChallengeManager.h"
 #include "core/GameManager.h"
 #include "core/SavedData.h"
+#include "core/TrickSegment.h"
 #include "core/UnlockMessage.h"
 #include "engine/Reflection.h"
 
