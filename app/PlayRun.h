@@ -19,6 +19,7 @@ struct PlayOptions {
   int seed = 1;
   // Stores the master unlock-all flag before the level loads, as the hidden unlock button does.
   bool unlockAll = false;
+  bool editor = false;
   // Runs after every frame with the frame number, while the engine of the ride is current (tests).
   std::function<void(long frame)> afterFrame;
 };
@@ -37,6 +38,9 @@ struct PlayResult {
   int crashes = 0;
   int restarts = 0;
   int landings = 0;
+  std::vector<std::string> completions;  // "<number> <type>" of each challenge completed in the runs
+  std::vector<std::string> storedKeys;   // keys that became set or changed in the cloud-mirrored store
+  int tier = 0;                          // the tier being played at the end
 };
 
 // Loads a level scene, rides it with the scripted input and reports each event of the run on out.

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   playCommand->add_flag("--in-memory-stores", play.inMemoryStores, "keep stores in memory only");
   playCommand->add_flag("--unlock-all", play.unlockAll,
                         "store the master unlock-all flag first (every ability: manuals, ground tricks, trick prompt)");
+  playCommand->add_flag("--editor", play.editor, "report the editor (keyboard path, development keys)");
 
   try {
     cli.parse(argc, argv);

@@ -20,10 +20,12 @@
 
 namespace {
 
-// Level 1-1 with every component, physics and fixed steps, the bike riding from its start.
+// A level with every component, physics and fixed steps, the bike riding from its start; the
+// persistent objects come from the first scene, as in the game.
 class RidingLevel {
 public:
-  explicit RidingLevel(bool tricks = false) {
+  // With the tricks script the abilities are unlocked and the script starts the run itself.
+  RidingLevel(const char* level, bool tricks) {
     engine::Engine::Options options;
     options.dataDir = STUNTBIKE_DATA_DIR;
     options.inMemoryStores = true;
@@ -33,11 +35,12 @@ public:
     RegisterAllTypes(engine_->types());
     InstallModules(*engine_);
     if (tricks) {
-      // The shipped tricks script needs the abilities and starts the run itself.
       PrefsBool::SetBool(texts::cloudkeys::kUnlockAll, true);
       engine::Input::SetSource(engine::ScriptedInputSource::Load(std::string(STUNTBIKE_DATA_DIR) + "/scripts/tricks_1-1.jsonl"));
     }
-    engine_->Start("1-1");
+    engine_->Start();
+    engine_->RunFrame(kDt);
+    engine::SceneManager::LoadScene(level);
     engine_->RunFrame(kDt);
     auto root = engine::GameObject::Find(texts::objects::kBikeRoot);
     state_ = root->GetComponent<BikeState>();
@@ -56,15 +59,15 @@ private:
 };
 
 // A fresh level whose bike is past its start push.
-void StartRiding(std::optional<RidingLevel>& level) {
+void StartRiding(std::optional<RidingLevel>& level, const char* key, bool tricks) {
   level.reset();
-  level.emplace();
+  level.emplace(key, tricks);
   for (int i = 0; i < 30; ++i) level->Frame();
 }
 
-void BM_RideLevel_1_1(benchmark::State& state) {
+void RideLevel(benchmark::State& state, const char* key, bool tricks = false) {
   std::optional<RidingLevel> level;
-  StartRiding(level);
+  StartRiding(level, key, tricks);
   long long allocations = 0, frames = 0;
   for (auto _ : state) {
     const long long before = HeapAllocations();
@@ -73,39 +76,23 @@ void BM_RideLevel_1_1(benchmark::State& state) {
     frames += 1;
     if (!level->riding()) {
       state.PauseTiming();
-      StartRiding(level);
+      StartRiding(level, key, tricks);
       state.ResumeTiming();
     }
   }
   state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
+
+void BM_RideLevel_1_1(benchmark::State& state) { RideLevel(state, "1-1"); }
 BENCHMARK(BM_RideLevel_1_1);
 
-// The tricks script's ride of 1-1: spins, a ground trick, a manual and a flip, with the rider animated.
-void BM_RideLevel_1_1_Tricks(benchmark::State& state) {
-  std::optional<RidingLevel> level;
-  auto restart = [&level] {
-    level.reset();
-    level.emplace(true);
-    for (int i = 0; i < 30; ++i) level->Frame();
-  };
-  restart();
-  long long allocations = 0, frames = 0;
-  for (auto _ : state) {
-    const long long before = HeapAllocations();
-    level->Frame();
-    allocations += HeapAllocations() - before;
-    frames += 1;
-    if (!level->riding()) {
-      state.PauseTiming();
-      restart();
-      state.ResumeTiming();
-    }
-  }
-  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-}
+// The shipped tricks script's ride of 1-1: spins, a ground trick, a manual and a flip, the rider animated.
+void BM_RideLevel_1_1_Tricks(benchmark::State& state) { RideLevel(state, "1-1", true); }
 BENCHMARK(BM_RideLevel_1_1_Tricks);
+
+// A world-1 level whose pick-ups, flocks and finish challenges are checked while it is ridden.
+void BM_RideLevel_Challenges(benchmark::State& state) { RideLevel(state, "1-3"); }
+BENCHMARK(BM_RideLevel_Challenges);
 
 }  // namespace

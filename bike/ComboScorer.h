@@ -39,11 +39,11 @@ public:
   bool spinHold = false;
   int flipPointsBase = 1500;
   int spinPointsBase = 1500;
-  std::vector<int> trickCounts;
+  std::vector<int> trickCounts = std::vector<int>(50, 0);
   int trickSlots = 50;
   float multiplier = 1.0f;
   float trickTime = 0.0f;
-  std::vector<float> trickTimes;
+  std::vector<float> trickTimes = std::vector<float>(50, 0.0f);
   engine::Ref<TutorialController> tutorial;
   engine::Ref<TrickPopup> trickPopup;
   bool showTrickTime = false;

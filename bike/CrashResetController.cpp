@@ -3,12 +3,15 @@
 #include "bike/AirTrickRotation.h"
 #include "bike/BikePhysics.h"
 #include "bike/BikeState.h"
+#include "bike/ComboScorer.h"
 #include "bike/CrashDetector.h"
 #include "bike/ComboScorer.h"
 #include "bike/PlayerInput.h"
 #include "bike/RiderAnimationController.h"
 #include "bike/TrickAnimator.h"
 #include "bike/TrickController.h"
+#include "core/BikeStateSnapshot.h"
+#include "core/ChallengeManager.h"
 #include "core/GameManager.h"
 #include "core/GameTexts.h"
 #include "engine/GameObject.h"
@@ -28,9 +31,11 @@ void CrashResetController::Start() {
   hud = engine::FindComponent<HudController>(texts::objects::kLevelManager);
   riderModelObject = engine::GameObject::Find(texts::objects::kRiderModel);
   if (riderModelObject) trickEventBridge = riderModelObject->GetComponent<TrickEventBridge>();
+  challenges = engine::FindComponent<ChallengeManager>(texts::objects::kLevelManager);
   cameraYawFollow = engine::FindComponent<CameraYawFollow>(texts::objects::kCameraRig);
   bikeTrails = engine::FindComponent<BikeTrailEffects>(texts::objects::kBikeTrails);
   cameraRefresher = engine::FindComponent<CameraRefresher>(texts::objects::kCameraRefresher);
+  stateSnapshot = GetComponent<BikeStateSnapshot>();
   bikeParticles = GetComponent<BikeParticles>();
 }
 
@@ -83,7 +88,9 @@ void CrashResetController::ResetRun() {
   trickAnimator->ResetTricks();
   trickAnimator->StopPrompt();
   trickAnimator->ShowPromptIfEnabled();
+  stateSnapshot->Restore();
   bikeParticles->ResetEffects();
+  challenges->ResetRun();
   obstacleHitPending = false;
   obstacleHitApplied = false;
 }
@@ -93,6 +100,11 @@ void CrashResetController::OnObstacleCrash(engine::Ref<engine::Transform> zone, 
   if (state.IsAirborne || state.IsCrashed || state.IsObstacleCrashed || !state.IsRunning) return;
   obstacleHitPending = true;
   obstacleZone = zone;
+  challenges->CompleteFinishChallenges();
+  challenges->ReportRunScore(comboScorer->GetComboPoints());
+  challenges->CheckFlocksAtFinish();
+  challenges->CheckNoCollectAtFinish();
+  challenges->CheckEventLimitAtFinish();
   bikeState->IsObstacleCrashed = true;
   riderAnimation->OnObstacleCrash();
   hud->OnCrash();

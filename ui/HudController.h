@@ -5,17 +5,23 @@
 #include "engine/Reflection.h"
 
 class CrashDetector;
+class LevelMenuController;
 
 // The HUD's run-flow steps that the bike's run hub and crash call.
 class HudController : public engine::MonoBehaviour {
 public:
   engine::Ref<CrashDetector> crashDetector;
+  engine::Ref<LevelMenuController> levelMenu;
   bool hintVisible = true;
   int score = 0;
   int comboPoints = 0;
   float comboMultiplier = 1.0f;
   std::string message;
   int trickTextShown = 0;
+  std::string lastMessage;
+  int messagesPosted = 0;
+  int challengeIconPops = 0;
+  int challengeIconOncePops = 0;
 
   void Start() override;
   void HideHint();
@@ -26,6 +32,9 @@ public:
   void ResetCombo();
   void ShowMessage(const std::string& text, bool highlight, int slot);
   void ShowTrickText();
+  void PostMessage(const std::string& text);
+  void PopChallengeIcon();
+  void PopChallengeIconOnce();
 
   static void Reflect(engine::TypeBuilder<HudController>& type);
 };

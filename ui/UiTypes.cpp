@@ -1,6 +1,9 @@
 #include "ui/UiTypes.h"
 
 #include "ui/HudController.h"
+#include "ui/LevelInfoPanel.h"
+#include "ui/LevelMenuController.h"
+#include "ui/UISounds.h"
 
 void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<HudController>("HudController");
@@ -8,4 +11,7 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<OnOffLabel>("OnOffLabel");
   registry.Register<PulseToggleButton>("PulseToggleButton");
   registry.Register<LevelHintPanel>("LevelHintPanel");
+  registry.Register<LevelInfoPanel>("LevelInfoPanel");
+  registry.Register<LevelMenuController>("LevelMenuController");
+  registry.Register<UISounds>("UISounds");
 }

@@ -4,6 +4,7 @@
 
 #include "bike/AirTrickRotation.h"
 #include "bike/BikePhysics.h"
+#include "bike/ComboScorer.h"
 #include "bike/BikeState.h"
 #include "bike/BikeTypes.h"
 #include "bike/CrashDetector.h"
@@ -17,6 +18,7 @@
 #include "bike/TrickPopup.h"
 #include "bike/TrickSurface.h"
 #include "core/AchievementManager.h"
+#include "core/BikeStateSnapshot.h"
 #include "core/ChallengeManager.h"
 #include "core/CoreTypes.h"
 #include "core/GameTexts.h"
@@ -39,6 +41,26 @@
 #include "world/RunStateZones.h"
 #include "world/WorldTypes.h"
 
+// The level's challenge tracking without a level behind it: the bike's calls land, the run reset counts.
+class ChallengeTrackingDouble : public ChallengeManager {
+public:
+  int resets = 0;
+  int takeOffs() const { return takeOffCount; }
+  // No table and no panels, but the references the combo scorer's checks read.
+  void Start() override {
+    if (auto root = engine::GameObject::Find(texts::objects::kBikeRoot)) {
+      comboScorer = root->GetComponent<ComboScorer>();
+      bikeState = root->GetComponent<BikeState>();
+    }
+    hud = engine::FindComponent<HudController>(texts::objects::kLevelManager);
+  }
+  void LateUpdate() override {}
+  void ResetRun() override {
+    ++resets;
+    takeOffCount = 0;
+  }
+};
+
 // A level in code: ground boxes, the bike root with its components, the level manager with both sticks.
 class BikeFixture : public engine::test::EngineFixture {
 protected:
@@ -52,9 +74,13 @@ protected:
     RegisterBikeTypes(registry);
     RegisterUiTypes(registry);
     RegisterWorldTypes(registry);
+    RegisterTracking(registry);
     RegisterDoubles(registry);
   }
   virtual void RegisterDoubles(engine::TypeRegistry&) {}
+  void RegisterTracking(engine::TypeRegistry& registry) {
+    registry.Register<ChallengeTrackingDouble, ChallengeManager>("ChallengeTrackingDouble");
+  }
   void BeforeStart() override {
     engine::ProjectSettings settings = engine::ProjectSettings::Current();
     for (auto tag : {texts::tags::kPlayer, texts::tags::kGround, texts::tags::kZoneB, texts::tags::kCrashZone})
@@ -81,6 +107,7 @@ protected:
   // The bike root, its moving body and the objects its components find by name.
   void BuildBike(engine::Vector3 bodyPosition) {
     using engine::Vector3;
+    achievements = Spawn<AchievementManager>("Persistent");
     auto rootGo = Spawn(std::string(texts::objects::kBikeRoot));
     state = rootGo->AddComponent<BikeState>();
     detector = rootGo->AddComponent<CrashDetector>();
@@ -89,6 +116,8 @@ protected:
     audio = rootGo->AddComponent<BikeAudio>();
     rootGo->AddComponent<HapticFeedback>();
     wear = rootGo->AddComponent<MaterialWear>();
+    scorer = rootGo->AddComponent<ComboScorer>();
+    snapshot = rootGo->AddComponent<BikeStateSnapshot>();
     detector->materialWear = wear;
     detector->bikeAudio = audio;
     detector->crashMask = engine::LayerMask(1 << texts::layers::kTerrain);
@@ -130,7 +159,6 @@ protected:
     rotation->spinPivot = engine::Ref<engine::Transform>(&rigT);
     rotation->flipPivot = bone("FlipPivot");
     rotation->bikePhysics = physics;
-    scorer = rootGo->AddComponent<ComboScorer>();
     rider = rootGo->AddComponent<RiderAnimationController>();
     rider->riderAnimator = riderAnimator;
     rider->airReference = bone("FlipPivot/BikeModel/RiderModel/AirReference");
@@ -150,7 +178,7 @@ protected:
     input = manager->AddComponent<PlayerInput>();
     hud = manager->AddComponent<HudController>();
     trickAnimator = manager->AddComponent<TrickAnimator>();
-    challenges = manager->AddComponent<ChallengeManager>();
+    tracking = manager->AddComponent<ChallengeTrackingDouble>();
     auto canvasGo = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>("HudCanvas");
     canvasGo->AddComponent<engine::ui::Canvas>();
     hints = canvasGo->AddComponent<LevelHintPanel>();
@@ -224,10 +252,12 @@ protected:
   engine::Ref<TrickEventBridge> bridge;
   engine::Ref<TrickController> tricks;
   engine::Ref<AirTrickRotation> rotation;
-  engine::Ref<ComboScorer> scorer;
   engine::Ref<RiderAnimationController> rider;
   engine::Ref<TrickAnimator> trickAnimator;
-  engine::Ref<ChallengeManager> challenges;
   engine::Ref<LevelHintPanel> hints;
   engine::Ref<TrickPopup> popup;
+  engine::Ref<AchievementManager> achievements;
+  engine::Ref<ComboScorer> scorer;
+  engine::Ref<BikeStateSnapshot> snapshot;
+  engine::Ref<ChallengeTrackingDouble> tracking;
 };

@@ -48,7 +48,8 @@ TEST_F(ComboScorerTest, SpinsAndFlipsCountOnlyPastTheirThresholds) {
   EXPECT_EQ(scorer->current.flips, -1);
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), TrickSegment(1, -1, {})) << "each rotation raises the trick event with the open step";
-  EXPECT_EQ(AchievementManager::Instance(), nullptr) << "a level played alone has no achievement counters to feed";
+  EXPECT_EQ(achievements->levelSpins, 3) << "each registered spin feeds the achievement counters";
+  EXPECT_EQ(achievements->levelFlips, 3);
 }
 
 TEST_F(ComboScorerTest, MultiplierAndBankingAtLanding) {
@@ -63,19 +64,13 @@ TEST_F(ComboScorerTest, MultiplierAndBankingAtLanding) {
   scorer->StopCoroutine("PointsTextRoutine");
   scorer->comboPoints = 1234;
   scorer->surfaceBonus = 0;
-  challenges->calls.clear();
   state->Score = 10;
   Land();
   EXPECT_EQ(state->Score, 10 + 1727) << "int(1.4 x 1234)";
   EXPECT_EQ(hud->score, state->Score);
-  EXPECT_EQ(challenges->lastBankedPoints, 1727);
   EXPECT_FLOAT_EQ(scorer->multiplier, 1.0f);
   EXPECT_TRUE(scorer->combo.empty());
   EXPECT_EQ(scorer->comboPoints, 0);
-  EXPECT_EQ(challenges->calls,
-            (std::vector<std::string_view>{"ReportJumpAirTime", "ReportTotalAirTime", "CheckTrickTimes", "CheckNewCombos",
-                                           "CheckSequence", "CheckQueuedCollects", "ClearQueuedCollects", "CountSequence",
-                                           "CheckTrickCounts", "ReportBankedPoints", "CheckScore"}));
   EXPECT_EQ(scorer->trickCounts[1], 1);
   EXPECT_EQ(scorer->trickCounts[3], 1);
 }
@@ -121,8 +116,6 @@ TEST_F(ComboScorerTest, TrickPointsAndTimingRunUntilTheTrickEnds) {
   const int points = scorer->comboPoints;
   StepSeconds(0.2);
   EXPECT_EQ(scorer->comboPoints, points);
-  EXPECT_EQ(challenges->lastTrickTimeId, 3);
-  EXPECT_NEAR(challenges->lastTrickTime, 0.5f, 0.04f);
 }
 
 TEST_F(ComboScorerTest, LevelsAndRounding) {

@@ -83,6 +83,14 @@ public:
   void StopPrompt() override { Record("TrickAnimator.StopPrompt"); }
   void ShowPromptIfEnabled() override { Record("TrickAnimator.ShowPromptIfEnabled"); }
 };
+class RecordingSnapshot : public BikeStateSnapshot {
+public:
+  void Restore() override { Record("BikeStateSnapshot.Restore"), BikeStateSnapshot::Restore(); }
+};
+class RecordingChallenges : public ChallengeTrackingDouble {
+public:
+  void ResetRun() override { Record("ChallengeManager.ResetRun"), ChallengeTrackingDouble::ResetRun(); }
+};
 
 class CrashResetControllerTest : public BikeFixture {
 protected:
@@ -102,6 +110,8 @@ protected:
     r.Register<RecordingBridge, TrickEventBridge>("RecordingBridge");
     r.Register<RecordingScorer, ComboScorer>("RecordingScorer");
     r.Register<RecordingTrickAnimator, TrickAnimator>("RecordingTrickAnimator");
+    r.Register<RecordingSnapshot, BikeStateSnapshot>("RecordingSnapshot");
+    r.Register<RecordingChallenges, ChallengeTrackingDouble>("RecordingChallenges");
   }
   void Level() {
     Ground("Track", 0.0f, 0.0f, 200.0f, texts::layers::kTrickSurface);
@@ -125,6 +135,7 @@ TEST_F(CrashResetControllerTest, ResetRunCallsEachStepInItsOrder) {
   root->AddComponent<RecordingScorer>();
   resetter->trickController = root->AddComponent<RecordingTricks>();
   Spawn(std::string(texts::objects::kRiderModel))->AddComponent<RecordingBridge>()->set_enabled(false);
+  root->AddComponent<RecordingSnapshot>();
   auto body = Spawn(std::string(texts::objects::kBikeBody), engine::Ref<engine::Transform>(&root->transform()));
   body->transform().set_position(Vector3(0.0f, 5.0f, 0.0f));
   resetter->bikePhysics = body->AddComponent<RecordingPhysics>();
@@ -136,6 +147,7 @@ TEST_F(CrashResetControllerTest, ResetRunCallsEachStepInItsOrder) {
   manager->AddComponent<RecordingInput>();
   manager->AddComponent<RecordingHud>();
   manager->AddComponent<RecordingTrickAnimator>()->set_enabled(false);
+  manager->AddComponent<RecordingChallenges>();
   for (auto name : {texts::objects::kStickLeft, texts::objects::kStickRight}) Spawn<TouchJoystick>(std::string(name));
   Step(2);
   std::vector<std::string> steps;
@@ -147,7 +159,8 @@ TEST_F(CrashResetControllerTest, ResetRunCallsEachStepInItsOrder) {
                        "RiderAnimationController.ResetAnimator", "AirTrickRotation.ResetRotation",
                        "HudController.Restart", "TrickEventBridge.ResetBridge", "ComboScorer.ResetScore",
                        "BikeTrailEffects.ResetTrails", "CameraRefresher.Refresh", "TrickAnimator.ResetTricks",
-                       "TrickAnimator.StopPrompt", "TrickAnimator.ShowPromptIfEnabled", "BikeParticles.ResetEffects"}));
+                       "TrickAnimator.StopPrompt", "TrickAnimator.ShowPromptIfEnabled", "BikeStateSnapshot.Restore",
+                       "BikeParticles.ResetEffects", "ChallengeManager.ResetRun"}));
 }
 
 TEST_F(CrashResetControllerTest, ARestartGivesTheRunStateOfAFreshLoad) {
