@@ -241,6 +241,15 @@ def node(oid, name, children=(), components=(), position=(0, 0, 0)):
             "components": list(components), "children": list(children)}
 
 
+def shape(oid, name, position, scale, material):
+    """A box drawn for the bike or the rider (the renderer's stand-in for their meshes)."""
+    n = node(oid, name, position=position,
+             components=[{"type": "MeshFilter", "fields": {"mesh": "assets/meshes/cube"}},
+                         {"type": "MeshRenderer", "fields": {"materials": [material]}}])
+    n["transform"]["scale"] = [rounded(v) for v in scale]
+    return n
+
+
 def build_prefab(rig):
     ids = iter(range(2, 1000))
     def chain(names, leaf_children):
@@ -253,6 +262,7 @@ def build_prefab(rig):
                      node(next(ids), rig.animated[3], position=(0, 0.5, 0.2)),
                      node(next(ids), rig.animated[4], position=(0, -0.3, 0))]
     hips_children += [node(next(ids), o) for o in rig.offsets]
+    hips_children.append(shape(next(ids), "RiderShape", (0, 0.2, -0.1), (0.35, 0.8, 0.35), "assets/materials/rider"))
     bones = chain(rig.code_bones + [rig.animated[0]], hips_children)
     rider = node(100, rig.names["rider"],
                  [node(next(ids), rig.names["airReference"], position=(0, 0.5, 0))] + bones,
@@ -261,7 +271,8 @@ def build_prefab(rig):
                   {"type": "TrickEventBridge", "id": 102}],
                  position=(0, 0.6, 0))
     model = node(90, rig.names["bikeModel"],
-                 [node(91, rig.wheel_x, position=(0, -0.2, 0.6)), node(92, rig.wheel_z, position=(0, -0.2, -0.6)), rider],
+                 [node(91, rig.wheel_x, position=(0, -0.2, 0.6)), node(92, rig.wheel_z, position=(0, -0.2, -0.6)), rider,
+                  shape(93, "BikeShape", (0, 0, 0), (0.15, 0.6, 1.5), "assets/materials/bike")],
                  [{"type": "MeshFilter"}, {"type": "MeshRenderer"}], position=(0, -0.1, 0))
     flip = node(80, rig.names["flipPivot"], [model])
     root = node(1, rig.names["spinPivot"], [flip])
