@@ -18,6 +18,8 @@ struct PlayOptions {
   std::filesystem::path userDir;
   bool inMemoryStores = false;
   int seed = 1;
+  // Stores the master unlock-all flag before the level loads, as the hidden unlock button does.
+  bool unlockAll = false;
   // A desktop window as the device's screen, its mouse and keys as input, a real clock, the sound device.
   bool window = false;
   bool editor = false;
