@@ -35,7 +35,8 @@ public:
     engine::Debug::SetStderrEnabled(false);
     engine_ = std::make_unique<engine::Engine>(options);
     RegisterAllTypes(engine_->types());
-    InstallModules(*engine_);
+    // The software rasteriser (Mesa's llvmpipe) draws, as on a machine without a graphics card.
+    InstallModules(*engine_, "gl");
     engine::Screen::SetResolution(1280, 720, false);
     std::string reason;
     desktop_ = Desktop::Open(log_, reason);
@@ -111,6 +112,7 @@ void BM_WindowedFrame_1_1(benchmark::State& state) {
     }
   }
   drawn += level->drawn();
+  const std::string backend = engine::render::BackendName();
   level.reset();
   const double totalMs = std::chrono::duration<double, std::milli>(total).count() / static_cast<double>(frames);
   const double drawMs = std::chrono::duration<double, std::milli>(drawn).count() / static_cast<double>(frames);
@@ -118,6 +120,7 @@ void BM_WindowedFrame_1_1(benchmark::State& state) {
   state.counters["game_ms"] = totalMs - drawMs;
   state.counters["drawing_ms"] = drawMs;
   state.counters["game_share"] = totalMs > 0.0 ? (totalMs - drawMs) / totalMs : 0.0;
+  state.SetLabel(backend);
 }
 BENCHMARK(BM_WindowedFrame_1_1)->Name("WindowedFrame/1-1/1280x720")->Unit(benchmark::kMillisecond)->UseRealTime();
 

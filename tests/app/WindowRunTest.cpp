@@ -202,7 +202,7 @@ TEST_F(WindowRunTest, ClosingTheWindowEndsTheRunnerCleanly) {
     dup2(fd, 1);
     dup2(fd, 2);
     execl(STUNTBIKE_RUNNER, STUNTBIKE_RUNNER, "run", "--window", "--data", STUNTBIKE_DATA_DIR, "--user-dir", userDir.c_str(),
-          static_cast<char*>(nullptr));
+          "--screen", "2048x1536", "--render", "null", static_cast<char*>(nullptr));
     _exit(127);
   }
   ASSERT_GT(pid, 0);
@@ -222,9 +222,9 @@ TEST_F(WindowRunTest, ClosingTheWindowEndsTheRunnerCleanly) {
   ASSERT_NE(xid, 0u) << text.str();
   ASSERT_TRUE(WIFEXITED(status)) << text.str();
   EXPECT_EQ(WEXITSTATUS(status), 0) << text.str();
-  EXPECT_NE(text.str().find("window: 1280x591 for a 2436x1125 screen"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("window: 960x720 for a 2048x1536 screen"), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("frames: "), std::string::npos) << text.str();
-  EXPECT_TRUE(std::filesystem::exists(dir / "user")) << text.str();
+  EXPECT_TRUE(std::filesystem::exists(dir / "user" / "prefs.sqlite")) << text.str();
 }
 
 }  // namespace
