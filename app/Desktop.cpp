@@ -1,5 +1,6 @@
 #include "app/Desktop.h"
 
+#include <algorithm>
 #include <ostream>
 #include <thread>
 
@@ -56,6 +57,9 @@ double Desktop::NextFrame() {
     ticked_ = true;
     clock_->Restart();
   }
+  // The game's frame rate setting paces the clock; without one, the device's 60 Hz.
+  const int rate = engine::Application::targetFrameRate();
+  clock_->set_framesPerSecond(rate > 0 ? std::min(rate, 1000) : 60);
   if (!window_->focused()) {
     // One frame delivers the focus and pause messages; then the game holds still.
     if (framesSinceFocusLost_++ >= 1) WaitForFocus();

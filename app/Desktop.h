@@ -1,6 +1,7 @@
 #pragma once
 // The game on a desktop: a window stands in for the device's screen, the desktop's mouse and keys for its
-// touches and keys, the sound device for its speaker, and a real clock paced to 60 frames a second.
+// touches and keys, the sound device for its speaker, and a real clock paced to the game's frame rate (60 a
+// second unless the game sets another).
 #include <iosfwd>
 #include <memory>
 #include <string>

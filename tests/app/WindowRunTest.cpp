@@ -228,3 +228,51 @@ TEST_F(WindowRunTest, ClosingTheWindowEndsTheRunnerCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The runner's exit code and output for a command line, with or without a display.
+std::pair<int, std::string> RunRunner(const std::vector<std::string>& args, bool withDisplay, const std::filesystem::path& log) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!withDisplay) {
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+    }
+    const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    std::vector<char*> argv{const_cast<char*>(STUNTBIKE_RUNNER)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(STUNTBIKE_RUNNER, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::stringstream text;
+  text << std::ifstream(log).rdbuf();
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+}
+
+TEST_F(TempFolderTest, WindowSwitchesAreCheckedAndNoDisplayIsAClearError) {
+  const std::string data = STUNTBIKE_DATA_DIR;
+  const std::string script = data + "/scripts/ride_1-1.jsonl";
+  struct Case {
+    std::vector<std::string> args;
+    bool display;
+    std::string says;
+  } cases[] = {
+      {{"play", "1-1", "--data", data}, false, "play needs --script FILE (or --window"},
+      {{"play", "1-1", "--window", "--script", script, "--data", data}, false, "not both"},
+      {{"play", "1-1", "--window", "--data", data, "--in-memory-stores"}, false, "no window: no display"},
+      {{"run", "--window", "--data", data, "--in-memory-stores"}, false, "no window: no display"},
+  };
+  for (const Case& c : cases) {
+    const auto [code, text] = RunRunner(c.args, c.display, dir / "out.txt");
+    EXPECT_EQ(code, 2) << text;
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+  }
+}
+
+}  // namespace

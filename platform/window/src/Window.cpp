@@ -22,6 +22,13 @@ bool InitVideo(std::string& reason) {
     reason = std::string("no display: ") + SDL_GetError();
     return false;
   }
+  // SDL falls back to drivers that show nothing to anyone.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+    reason = "no display: SDL found only its '" + driver + "' video driver (is DISPLAY or WAYLAND_DISPLAY set?)";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return false;
+  }
   return true;
 }
 
