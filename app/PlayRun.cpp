@@ -11,15 +11,10 @@
 #include "core/GameTexts.h"
 #include "engine/Core.h"
 #include "engine/Input.h"
-#include "engine/InputScript.h"
-#include "engine/Physics.h"
 #include "engine/ProjectSettings.h"
 #include "engine/SceneManager.h"
 #include "engine/Strings.h"
 #include "engine/Time.h"
-#include "engine/Render.h"
-#include "engine/tween/Tween.h"
-#include "engine/ui/UI.h"
 
 namespace {
 
@@ -68,7 +63,7 @@ public:
     if (!FindObjects()) return result_;
     Subscribe();
     for (frame_ = 2; frame_ <= options_.frames && !engine::Application::quitRequested(); ++frame_) {
-      engine_->RunFrame(options_.dt);
+      session_->RunFrame();
       Poll();
       if (options_.afterFrame) options_.afterFrame(frame_);
     }
@@ -84,23 +79,10 @@ private:
   }
 
   bool Setup() {
-    if (!std::filesystem::exists(options_.dataDir / "project.json"))
-      return Fail(options_.dataDir.string() + " is not a data folder: it has no project.json");
     try {
-      engine::Engine::Options engineOptions;
-      engineOptions.dataDir = options_.dataDir;
-      engineOptions.userDir = options_.userDir;
-      engineOptions.inMemoryStores = options_.inMemoryStores || options_.userDir.empty();
-      engineOptions.randomSeed = options_.seed;
-      engine_ = std::make_unique<engine::Engine>(engineOptions);
-      RegisterAllTypes(engine_->types());
-      InstallModules(*engine_);
-      engine::Application::set_isEditor(false);
-      if (!options_.script.empty()) {
-        if (!std::filesystem::is_regular_file(options_.script))
-          return Fail("input script " + options_.script.string() + " does not exist");
-        engine::Input::SetSource(engine::ScriptedInputSource::Load(options_.script));
-      }
+      SessionOptions session = options_;
+      session.inMemoryStores = options_.inMemoryStores || options_.userDir.empty();
+      session_ = std::make_unique<Session>(session, options_.seed, options_.script, out_);
     } catch (const engine::EngineError& e) {
       return Fail(e.what());
     }
@@ -108,7 +90,7 @@ private:
       return Fail("unknown level '" + options_.level + "': it is not a level key of the scene list of " +
                   (options_.dataDir / "project.json").string());
     }
-    engine_->Start(options_.level);
+    session_->Start(options_.level);
     const auto& errors = engine::SceneManager::lastLoadError();
     if (!errors.empty() || engine::SceneManager::GetActiveScene().name() != options_.level) {
       std::string message = "the level scene '" + options_.level + "' failed to load";
@@ -210,7 +192,7 @@ private:
 
   const PlayOptions& options_;
   std::ostream& out_;
-  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<Session> session_;
   RideObjects ride_;
   SeenFlags seen_;
   PlayResult result_;

@@ -5,17 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "app/Session.h"
 #include "engine/Vector3.h"
 
-// What `stuntbike play` is asked to do; filled from the command line or by tests.
-struct PlayOptions {
+// What `stuntbike play` is asked to do; filled from the command line or by tests. Without a user folder the
+// stores live in memory.
+struct PlayOptions : SessionOptions {
   std::string level;
   std::filesystem::path script;
   long frames = 1800;
-  double dt = 1.0 / 60.0;
-  std::filesystem::path dataDir = "data";
-  std::filesystem::path userDir;
-  bool inMemoryStores = false;
   int seed = 1;
   // Runs after every frame with the frame number, while the engine of the ride is current (tests).
   std::function<void(long frame)> afterFrame;

@@ -5,26 +5,11 @@
 #include <random>
 #include <ostream>
 
-#include "bike/BikeTypes.h"
-#include "core/CoreTypes.h"
 #include "core/ProgressReport.h"
-#include "engine/Animation.h"
-#include "engine/Audio.h"
 #include "engine/Core.h"
-#include "engine/Fx.h"
-#include "engine/Input.h"
-#include "engine/InputScript.h"
-#include "engine/Physics.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/ProjectSettings.h"
 #include "engine/SceneManager.h"
-#include "engine/Services.h"
-#include "engine/Render.h"
-#include "engine/tween/Tween.h"
-#include "engine/ui/UI.h"
-#include "engine/vcam/Cinemachine.h"
-#include "ui/UiTypes.h"
-#include "world/WorldTypes.h"
 
 namespace {
 
@@ -65,31 +50,6 @@ long FrameLimit(const RunnerOptions& options) {
 
 }  // namespace
 
-void InstallModules(engine::Engine& engine) {
-  engine::physics::Install(engine);
-  engine::tween::Install(engine);
-  // The canvas update must come before the cameras in the rendering phase.
-  engine::ui::Install(engine);
-  engine::render::Install(engine);
-  // Nothing in a headless run reads the per-camera draw records.
-  engine::RenderLog::SetEnabled(false);
-}
-
-void RegisterAllTypes(engine::TypeRegistry& registry) {
-  engine::physics::RegisterTypes(registry);
-  engine::render::RegisterTypes(registry);
-  engine::vcam::RegisterTypes(registry);
-  engine::ui::RegisterTypes(registry);
-  engine::tween::RegisterTypes(registry);
-  engine::RegisterAnimTypes(registry);
-  engine::RegisterAudioTypes(registry);
-  engine::RegisterFxTypes(registry);
-  RegisterGameStateTypes(registry);
-  RegisterBikeTypes(registry);
-  RegisterUiTypes(registry);
-  RegisterWorldTypes(registry);
-}
-
 int RunGame(const RunnerOptions& options, std::ostream& out) {
   engine::Debug::SetMinimumStderrLevel(ParseLevel(options.logLevel));
   if (!options.logFile.empty() && !engine::Debug::SetLogFile(options.logFile)) {
@@ -97,32 +57,17 @@ int RunGame(const RunnerOptions& options, std::ostream& out) {
     return kExitBadSetup;
   }
 
-  if (!std::filesystem::exists(options.dataDir / "project.json")) {
-    out << "stuntbike: " << options.dataDir.string() << " is not a data folder: it has no project.json\n";
-    return kExitBadSetup;
-  }
   // A run is replayable from its seed, so one is always chosen and printed.
   const int seed = options.seed.value_or(static_cast<int>(std::random_device{}() & 0x7fffffff));
-  out << "seed: " << seed << ", data: " << options.dataDir.string() << "\n";
 
-  std::unique_ptr<engine::Engine> engine;
+  std::unique_ptr<Session> session;
   try {
-    engine::Engine::Options engineOptions;
-    engineOptions.dataDir = options.dataDir;
-    engineOptions.userDir = options.userDir;
-    engineOptions.cacheDir = options.cacheDir;
-    engineOptions.inMemoryStores = options.inMemoryStores;
-    engineOptions.randomSeed = seed;
-    engine = std::make_unique<engine::Engine>(engineOptions);
-    RegisterAllTypes(engine->types());
-    InstallModules(*engine);
-    engine::Application::set_isEditor(options.editor);
-    if (options.deviceGeneration) engine::iOS::Device::set_generation(*options.deviceGeneration);
-    if (!options.inputFile.empty()) engine::Input::SetSource(engine::ScriptedInputSource::Load(options.inputFile));
+    session = std::make_unique<Session>(options, seed, options.inputFile, out);
   } catch (const engine::EngineError& e) {
     out << "stuntbike: " << e.what() << "\n";
     return kExitBadSetup;
   }
+  out << "seed: " << seed << ", data: " << options.dataDir.string() << "\n";
 
   const engine::prefs::OpenReport& report = engine::prefs::LastOpenReport();
   if (report.recoveredFromCorruption)
@@ -137,12 +82,12 @@ int RunGame(const RunnerOptions& options, std::ostream& out) {
         << (options.dataDir / "project.json").string() << "\n";
     return kExitBadSetup;
   }
-  engine->Start(startScene);
+  session->Start(startScene);
   if (!FirstSceneLoaded(startScene, out)) return kExitBadSetup;
 
   const long frames = FrameLimit(options);
   long frame = 1;
-  for (; frame < frames && !engine::Application::quitRequested(); ++frame) engine->RunFrame(options.dt);
+  for (; frame < frames && !engine::Application::quitRequested(); ++frame) session->RunFrame();
 
   out << DescribeProgress();
   const int errors = engine::Debug::Count(engine::LogLevel::Error);

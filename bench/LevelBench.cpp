@@ -1,9 +1,11 @@
+#include <filesystem>
 #include <memory>
+#include <sstream>
 #include <optional>
 
 #include <benchmark/benchmark.h>
 
-#include "app/Runner.h"
+#include "app/Session.h"
 #include "bike/BikeState.h"
 #include "bike/CrashResetController.h"
 #include "core/GameTexts.h"
@@ -21,29 +23,28 @@ namespace {
 class RidingLevel {
 public:
   RidingLevel() {
-    engine::Engine::Options options;
-    options.dataDir = STUNTBIKE_DATA_DIR;
-    options.inMemoryStores = true;
-    options.randomSeed = 1;
+    options_.dataDir = STUNTBIKE_DATA_DIR;
+    options_.inMemoryStores = true;
+    options_.dt = kDt;
     engine::Debug::SetStderrEnabled(false);
-    engine_ = std::make_unique<engine::Engine>(options);
-    RegisterAllTypes(engine_->types());
-    InstallModules(*engine_);
-    engine_->Start("1-1");
-    engine_->RunFrame(kDt);
+    session_ = std::make_unique<Session>(options_, 1, std::filesystem::path(), quiet_);
+    session_->Start("1-1");
+    session_->RunFrame();
     auto root = engine::GameObject::Find(texts::objects::kBikeRoot);
     state_ = root->GetComponent<BikeState>();
     root->GetComponent<CrashResetController>()->StartRun();
   }
   ~RidingLevel() { engine::Debug::SetStderrEnabled(true); }
 
-  void Frame() { engine_->RunFrame(kDt); }
+  void Frame() { session_->RunFrame(); }
   bool riding() const { return state_ && state_->IsRunning && !state_->IsObstacleCrashed; }
 
   static constexpr double kDt = 1.0 / 60.0;
 
 private:
-  std::unique_ptr<engine::Engine> engine_;
+  SessionOptions options_;
+  std::ostringstream quiet_;
+  std::unique_ptr<Session> session_;
   engine::Ref<BikeState> state_;
 };
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Session.h"
 #include "bike/BikePhysics.h"
 #include "bike/BikeState.h"
 #include "bike/BikeTypes.h"
@@ -13,6 +14,7 @@
 #include "core/GameTexts.h"
 #include "engine/Physics.h"
 #include "engine/ProjectSettings.h"
+#include "engine/Startup.h"
 #include "engine/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
@@ -30,13 +32,7 @@
 class BikeFixture : public engine::test::EngineFixture {
 protected:
   void RegisterTypes(engine::TypeRegistry& registry) override {
-    engine::physics::RegisterTypes(registry);
-    engine::ui::RegisterTypes(registry);
-    engine::tween::RegisterTypes(registry);
-    RegisterGameStateTypes(registry);
-    RegisterBikeTypes(registry);
-    RegisterUiTypes(registry);
-    RegisterWorldTypes(registry);
+    for (const engine::Module& m : GameModules()) m.registerTypes(registry);
     RegisterDoubles(registry);
   }
   virtual void RegisterDoubles(engine::TypeRegistry&) {}
@@ -45,9 +41,6 @@ protected:
     for (auto tag : {texts::tags::kPlayer, texts::tags::kGround, texts::tags::kZoneB, texts::tags::kCrashZone})
       settings.tags.emplace_back(tag);
     engine::ProjectSettings::SetCurrent(settings);
-    engine::physics::Install(engine());
-    engine::ui::Install(engine());
-    engine::tween::Install(engine());
   }
 
   // A box whose top face is at topY, centred on x, optionally tilted about z (degrees).

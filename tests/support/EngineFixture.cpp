@@ -4,11 +4,10 @@
 #include <cmath>
 #include <unistd.h>
 
+#include "engine/Startup.h"
 #include "engine/detail/SceneBuild.h"
 
 namespace engine::test {
-
-void RegisterAllModuleTypes(TypeRegistry&) {}
 
 EngineFixture::EngineFixture() = default;
 EngineFixture::~EngineFixture() = default;
@@ -21,15 +20,14 @@ void EngineFixture::SetUp() {
   std::filesystem::create_directories(tempDir);
   log_ = std::make_unique<LogCapture>();
   Engine::Options options;
-  options.dataDir = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+  options.dataDir = STUNTBIKE_FIXTURE_DATA_DIR;
   options.userDir = tempDir / "user";
   options.cacheDir = tempDir / "cache";
   options.inMemoryStores = true;
   options.randomSeed = seed;
   options.loadFirstScene = false;
-  engine_ = std::make_unique<Engine>(std::move(options));
-  RegisterAllModuleTypes(engine_->types());
-  RegisterTypes(engine_->types());
+  const Module doubles{"test", [this](TypeRegistry& registry) { RegisterTypes(registry); }, nullptr};
+  engine_ = StartEngine(std::move(options), std::span<const Module>(&doubles, 1));
   BeforeStart();
   engine_->Start();
 }

@@ -5,6 +5,8 @@
 
 #include "UiState.h"
 #include "engine/Engine.h"
+#include "engine/GUI.h"
+#include "engine/Input.h"
 #include "engine/MathText.h"
 #include "engine/TMP_Text.h"
 #include "engine/Time.h"
@@ -78,7 +80,6 @@ void RegisterTypes(TypeRegistry& r) {
   r.Register<TMP_Text, MaskableGraphic>("TMP_Text");
   r.Register<TextMeshProUGUI, TMP_Text>("TextMeshProUGUI");
   r.Register<TextMeshPro, TMP_Text>("TextMeshPro");
-  text::RegisterTypes(r);
 }
 
 namespace {
@@ -127,8 +128,11 @@ void Install(Engine& engine) {
   engine.AddStaticReset([&engine] {
     installed.erase(&engine);
     State().queue.clear();
+    GUI::Reset();
   });
   InstallClickResolver();
+  GUI::Reset();
+  Input::SetGuiClickHandler(&GUI::Click);
   engine.AddPhaseHook(Phase::InputDispatch, [] {
     UpdateRootRects();
     PollInput();
@@ -136,6 +140,7 @@ void Install(Engine& engine) {
   });
   engine.AddPhaseHook(Phase::AfterLateUpdate, &StepScrollRects);
   engine.AddPhaseHook(Phase::Rendering, &UpdateCanvases);
+  engine.AddPhaseHook(Phase::Rendering, &GUI::RunPass);
 }
 
 std::vector<LabelInfo> EnabledLabels() {

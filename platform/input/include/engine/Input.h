@@ -6,12 +6,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "engine/KeyCode.h"
 #include "engine/Vector.h"
 
 namespace engine {
+
+class Engine;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -49,6 +52,12 @@ struct FrameEvents {
   std::vector<std::string> uiClicks;  // object paths: a press and release at the centre of its rect
   std::vector<AppEvent> app;          // queued on the engine: delivered in the next frame's P0b
   bool quit = false;
+  struct CloudValue {
+    std::string key;
+    std::variant<int, float> value;
+  };
+  std::vector<std::string> guiClicks;    // captions of immediate-mode GUI buttons
+  std::vector<CloudValue> cloudChanges;  // written to the cloud store by another device
 
   void Append(const FrameEvents& other);
 };
@@ -81,13 +90,23 @@ public:
   // The UI module resolves a clicked object path to the screen centre of its rect.
   using UiClickResolver = std::function<std::optional<Vector2>(std::string_view objectPath)>;
   static void SetUiClickResolver(UiClickResolver resolver);
+  // The modules above input take the scripted events that are theirs at each latch.
+  using GuiClickHandler = std::function<void(const std::string& caption)>;
+  static void SetGuiClickHandler(GuiClickHandler handler);
+  using CloudChangeHandler = std::function<void(const std::vector<FrameEvents::CloudValue>& values)>;
+  static void SetCloudChangeHandler(CloudChangeHandler handler);
 
-  // P0c: polls the source, adds the injected events and latches the state. Installed as a hook of the
-  // current engine by the first input call; exposed for a loop that wires it itself.
+  // P0c: polls the source, adds the injected events and latches the state (the module's hook); exposed
+  // for a loop that wires it itself.
   static void LatchFrame();
   static void BeginFrame(const FrameEvents& events);  // latches exactly these events
   static void Reset();                                // all state, source and resolver
 };
+
+namespace input {
+// Adds the latch as a P0c hook of the engine and the reset of the input state at its end or reset.
+void Install(Engine& engine);
+}  // namespace input
 
 // Tests and tools: events for the next latch.
 class InputInjector {
