@@ -20,7 +20,7 @@ void EngineFixture::SetUp() {
   std::filesystem::create_directories(tempDir);
   log_ = std::make_unique<LogCapture>();
   Engine::Options options;
-  options.dataDir = STUNTBIKE_FIXTURE_DATA_DIR;
+  options.dataDir = STUNTBIKE_DATA_DIR;
   options.userDir = tempDir / "user";
   options.cacheDir = tempDir / "cache";
   options.inMemoryStores = true;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "UiState.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/Engine.h"
 #include "engine/GUI.h"
 #include "engine/Input.h"
@@ -77,6 +78,7 @@ void RegisterTypes(TypeRegistry& r) {
   r.Register<Scrollbar, Selectable>("Scrollbar");
   r.Register<ScrollRect, Behaviour>("ScrollRect");
   r.Register<EventSystem, Behaviour>("EventSystem");
+  RegisterEventTriggerTypes(r);
   r.Register<TMP_Text, MaskableGraphic>("TMP_Text");
   r.Register<TextMeshProUGUI, TMP_Text>("TextMeshProUGUI");
   r.Register<TextMeshPro, TMP_Text>("TextMeshPro");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Fx.h"
+#include "engine/Render.h"
 #include "support/EngineFixture.h"
 
 namespace engine {
