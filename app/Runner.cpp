@@ -1,5 +1,7 @@
 #include "app/Runner.h"
 
+#include "app/Screenshot.h"
+
 #include <cmath>
 #include <filesystem>
 #include <random>
@@ -9,6 +11,7 @@
 #include "engine/Core.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/ProjectSettings.h"
+#include "engine/Render.h"
 #include "engine/SceneManager.h"
 
 namespace {
@@ -85,9 +88,29 @@ int RunGame(const RunnerOptions& options, std::ostream& out) {
   session->Start(startScene);
   if (!FirstSceneLoaded(startScene, out)) return kExitBadSetup;
 
+  out << "render backend: " << engine::render::BackendName() << "\n";
   const long frames = FrameLimit(options);
+  const long shotAt = options.screenshotAt.value_or(frames);
+  bool shot = false;
+  auto screenshot = [&](long done) {
+    if (options.screenshot.empty() || shot || done != shotAt) return true;
+    shot = true;
+    std::string error;
+    if (!WriteScreenshot(options.screenshot, error)) {
+      out << "stuntbike: screenshot not written: " << error << "\n";
+      return false;
+    }
+    out << "screenshot of frame " << done << ": " << options.screenshot.string() << "\n";
+    return true;
+  };
   long frame = 1;
-  for (; frame < frames && !engine::Application::quitRequested(); ++frame) session->RunFrame();
+  if (!screenshot(frame)) return kExitBadSetup;
+  for (; frame < frames && !engine::Application::quitRequested(); ++frame) {
+    session->RunFrame();
+    if (!screenshot(frame + 1)) return kExitBadSetup;
+  }
+  if (!options.screenshot.empty() && !shot)
+    out << "stuntbike: no screenshot: the run ended before frame " << shotAt << "\n";
 
   out << DescribeProgress();
   const int errors = engine::Debug::Count(engine::LogLevel::Error);

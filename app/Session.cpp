@@ -37,7 +37,7 @@ std::optional<std::pair<int, int>> ParseScreenSize(const std::string& text) {
   const auto number = [](const char* first, const char* last) -> std::optional<int> {
     int value = 0;
     const auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last || value < 1 || value > 100000) return std::nullopt;
+    if (ec != std::errc() || end != last || value < 1 || value > 16384) return std::nullopt;
     return value;
   };
   const auto w = number(text.data(), text.data() + x), h = number(text.data() + x + 1, text.data() + text.size());
@@ -56,7 +56,8 @@ void ApplyDeviceSwitches(const SessionOptions& o) {
   else if (!o.idiom.empty()) throw engine::EngineError("--idiom must be phone or pad, not '" + o.idiom + "'");
   if (!o.screen.empty()) {
     const auto size = ParseScreenSize(o.screen);
-    if (!size) throw engine::EngineError("--screen must be WIDTHxHEIGHT in pixels (e.g. 2048x1536), not '" + o.screen + "'");
+    if (!size)
+      throw engine::EngineError("--screen expects WxH with sizes from 1 to 16384 (e.g. 2048x1536), got '" + o.screen + "'");
     engine::Screen::SetDeviceSize(size->first, size->second);
   }
   if (o.signedIn) services::GameCenterKit::Configure({.accountSignedIn = true});
@@ -76,7 +77,7 @@ Session::Session(const SessionOptions& options, int seed, const std::filesystem:
   engineOptions.cacheDir = options.cacheDir;
   engineOptions.inMemoryStores = options.inMemoryStores || options.userDir.empty();
   engineOptions.randomSeed = seed;
-  engine_ = engine::StartEngine(std::move(engineOptions), GameModules());
+  engine_ = engine::StartEngine(std::move(engineOptions), GameModules(), options.render);
   // Nothing in a headless run reads the per-camera draw records.
   engine::RenderLog::SetEnabled(false);
   ApplyDeviceSwitches(options);

@@ -25,11 +25,14 @@ struct SessionOptions {
   bool editor = false;
   std::optional<int> deviceGeneration;
   std::string idiom;   // "phone" or "pad"; empty: the project's player settings
-  std::string screen;  // "WxH" in pixels; empty: the project's screen settings
+  std::string screen;  // "WxH" in pixels (1 to 16384); empty: the project's screen settings
   bool signedIn = false;
   std::string cloud;  // "on" or "off"; empty: on
   std::filesystem::path shareDir;
+  std::string render = "null";  // drawing backend: auto, gl or null (the command line gives auto)
   // Observers.
+  std::filesystem::path screenshot;  // what the main camera shows, as a PNG after frame screenshotAt
+  std::optional<long> screenshotAt;  // default: the last frame
   std::filesystem::path dumpFile;
   long dumpEvery = 0;  // 0: every frame that changed something
   bool gui = false;
@@ -38,7 +41,7 @@ struct SessionOptions {
 // The game's subsystems, registered after the engine's modules.
 std::span<const engine::Module> GameModules();
 
-// A screen size written "WxH" (both from 1 to 100000), or nothing.
+// A screen size written "WxH" (both from 1 to 16384), or nothing.
 std::optional<std::pair<int, int>> ParseScreenSize(const std::string& text);
 
 class Session {

@@ -15,12 +15,14 @@ void AddSessionOptions(CLI::App& command, SessionOptions& o) {
   command.add_option("--cache-dir", o.cacheDir, "temporary cache folder");
   command.add_flag("--in-memory-stores", o.inMemoryStores, "keep stores in memory only");
   command.add_option("--dt", o.dt, "manual clock step in seconds")->check(CLI::Range(1e-4, 1.0));
-  command.add_flag("--editor", o.editor, "report the editor (keyboard input path)");
+  command.add_flag("--editor", o.editor, "report the editor (keyboard path, development keys)");
   command.add_option("--device-generation", o.deviceGeneration, "device generation number");
   command.add_option("--idiom", o.idiom, "interface idiom: phone or pad")->check(CLI::IsMember({"phone", "pad"}));
   command.add_option("--screen", o.screen, "screen size in pixels, WxH (e.g. 2048x1536)")
       ->check(CLI::Validator(
-          [](std::string& text) { return ParseScreenSize(text) ? std::string() : "must be WxH, e.g. 2048x1536"; },
+          [](std::string& text) {
+            return ParseScreenSize(text) ? std::string() : "expects WxH with sizes from 1 to 16384, e.g. 2048x1536";
+          },
           "WxH"));
   command.add_flag("--signed-in", o.signedIn, "the game-services player is signed in from the start");
   command.add_option("--cloud", o.cloud, "cloud store: on or off")->check(CLI::IsMember({"on", "off"}));
@@ -29,6 +31,11 @@ void AddSessionOptions(CLI::App& command, SessionOptions& o) {
   command.add_option("--dump-every", o.dumpEvery, "dump every N frames (default: every frame that changed something)")
       ->check(CLI::Range(1L, 100000000L));
   command.add_flag("--gui", o.gui, "enable the immediate-mode GUI and print its calls");
+  command.add_option("--render", o.render, "drawing backend: auto (OpenGL when available), gl or null")
+      ->check(CLI::IsMember({"auto", "gl", "null"}));
+  command.add_option("--screenshot", o.screenshot, "write what the main camera shows as a PNG");
+  command.add_option("--screenshot-at", o.screenshotAt, "frame of the screenshot (default: the last)")
+      ->check(CLI::Range(1L, 100000000L));
 }
 
 }  // namespace
@@ -38,6 +45,7 @@ int main(int argc, char** argv) {
   cli.require_subcommand(1);
 
   RunnerOptions options;
+  options.render = "auto";
   CLI::App* run = cli.add_subcommand("run", "run the game headless from the first scene (or --scene)");
   AddSessionOptions(*run, options);
   run->add_option("--scene", options.scene, "start scene instead of the first of the scene list");
@@ -51,6 +59,7 @@ int main(int argc, char** argv) {
   run->add_flag("--strict", options.strict, "exit with code 3 when an error was logged");
 
   PlayOptions play;
+  play.render = "auto";
   CLI::App* playCommand = cli.add_subcommand("play", "ride one level headless with scripted input");
   AddSessionOptions(*playCommand, play);
   playCommand->add_option("level", play.level, "level key, e.g. 1-1")->required();

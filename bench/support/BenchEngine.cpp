@@ -5,7 +5,7 @@
 #include "engine/Log.h"
 #include "engine/ProjectSettings.h"
 
-std::unique_ptr<engine::Engine> StartBenchEngine(std::span<const engine::Module> extra) {
+engine::Engine::Options BenchEngineOptions() {
   engine::Debug::SetStderrEnabled(false);
   engine::Engine::Options options;
   options.settings = engine::ProjectSettings::Defaults();
@@ -13,7 +13,11 @@ std::unique_ptr<engine::Engine> StartBenchEngine(std::span<const engine::Module>
   options.loadFirstScene = false;
   options.userDir = std::filesystem::temp_directory_path() / "stuntbike-bench-user";
   options.cacheDir = std::filesystem::temp_directory_path() / "stuntbike-bench-cache";
-  auto engine = engine::StartEngine(std::move(options), extra);
+  return options;
+}
+
+std::unique_ptr<engine::Engine> StartBenchEngine(std::span<const engine::Module> extra) {
+  auto engine = engine::StartEngine(BenchEngineOptions(), extra);
   engine->Start();
   return engine;
 }

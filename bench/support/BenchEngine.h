@@ -6,4 +6,5 @@
 
 #include "engine/Startup.h"
 
+engine::Engine::Options BenchEngineOptions();
 std::unique_ptr<engine::Engine> StartBenchEngine(std::span<const engine::Module> extra = {});

@@ -1,5 +1,5 @@
 #pragma once
-// Level 1-1 as the game runs it, for the game's benchmarks.
+// Levels as the game runs them, for the game's benchmarks.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,21 +11,26 @@
 #include "bike/CrashResetController.h"
 #include "core/GameTexts.h"
 #include "engine/Core.h"
+#include "engine/ProjectSettings.h"
+#include "engine/SceneManager.h"
 
 #ifndef STUNTBIKE_DATA_DIR
 #error "STUNTBIKE_DATA_DIR must name the data folder"
 #endif
 
-// Level 1-1 with every component, physics and fixed steps, the bike riding from its start.
+// A level with every component, physics and fixed steps, the bike riding from its start.
 class RidingLevel {
 public:
-  RidingLevel() {
+  explicit RidingLevel(const char* level = "1-1") {
     options_.dataDir = STUNTBIKE_DATA_DIR;
     options_.inMemoryStores = true;
     options_.dt = kDt;
     engine::Debug::SetStderrEnabled(false);
     session_ = std::make_unique<Session>(options_, 1, std::filesystem::path(), quiet_);
-    session_->Start("1-1");
+    // The persistent objects come from the first scene, as in the game.
+    session_->Start(engine::ProjectSettings::Current().scenes.front());
+    session_->RunFrame();
+    engine::SceneManager::LoadScene(level);
     session_->RunFrame();
     auto root = engine::GameObject::Find(texts::objects::kBikeRoot);
     state_ = root->GetComponent<BikeState>();
@@ -50,8 +55,8 @@ private:
 };
 
 // A fresh level whose bike is past its start push.
-inline void StartRiding(std::optional<RidingLevel>& level) {
+inline void StartRiding(std::optional<RidingLevel>& level, const char* key = "1-1") {
   level.reset();
-  level.emplace();
+  level.emplace(key);
   for (int i = 0; i < 30; ++i) level->Frame();
 }

@@ -51,10 +51,14 @@ TEST_F(StateDumpTest, TheShippedRideShowsTakeOffLandingAndTheObstacleEnd) {
   ASSERT_GT(lines.size(), 100u);
   long takeOff = 0, landing = 0, obstacle = 0, previous = 0;
   bool airborne = false;
+  bool inLevel = false;
   for (const json& line : lines) {
     EXPECT_EQ(line.size(), 8u);
     EXPECT_GT(line["frame"].get<long>(), previous);
     previous = line["frame"].get<long>();
+    // The persistent objects come up in the first scene; the level follows and stays.
+    inLevel = inLevel || line["scene"] == "1-1";
+    if (!inLevel) continue;
     EXPECT_EQ(line["scene"], "1-1");
     const json& run = line["run"];
     ASSERT_TRUE(run.is_object());

@@ -27,7 +27,7 @@ void EngineFixture::SetUp() {
   options.randomSeed = seed;
   options.loadFirstScene = false;
   const Module doubles{"test", [this](TypeRegistry& registry) { RegisterTypes(registry); }, nullptr};
-  engine_ = StartEngine(std::move(options), std::span<const Module>(&doubles, 1));
+  engine_ = StartEngine(std::move(options), std::span<const Module>(&doubles, 1), renderBackend);
   BeforeStart();
   engine_->Start();
 }

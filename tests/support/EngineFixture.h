@@ -56,6 +56,7 @@ protected:
 
   double frameDt = 1.0 / 60.0;
   int seed = 12345;
+  std::string renderBackend = "null";  // the render module's drawing backend: auto, gl or null
   std::filesystem::path tempDir;
 
 private:

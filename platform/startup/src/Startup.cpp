@@ -35,32 +35,33 @@ void InstallServices(Engine& engine) {
 
 }  // namespace
 
-std::span<const Module> EngineModules() {
-  static const Module kModules[] = {
+std::vector<Module> EngineModules(const std::string& renderBackend) {
+  return {
       {"services", nullptr, &InstallServices},
       {"input", nullptr, &input::Install},
       {"physics", &physics::RegisterTypes, &physics::Install},
       {"text", &text::RegisterTypes, nullptr},
       {"ui", &ui::RegisterTypes, &ui::Install},
-      {"render", &render::RegisterTypes, &render::Install},
+      {"render", &render::RegisterTypes, [renderBackend](Engine& e) { render::Install(e, renderBackend); }},
       {"vcam", &vcam::RegisterTypes, nullptr},
       {"tween", &tween::RegisterTypes, &tween::Install},
       {"anim", &anim::RegisterTypes, &anim::Install},
       {"audio", &audio::RegisterTypes, &audio::Install},
       {"fx", &fx::RegisterTypes, &fx::Install},
   };
-  return kModules;
 }
 
-std::unique_ptr<Engine> StartEngine(Engine::Options options, std::span<const Module> extra) {
+std::unique_ptr<Engine> StartEngine(Engine::Options options, std::span<const Module> extra,
+                                    const std::string& renderBackend) {
   if (!options.settings) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(options.dataDir / "project.json", ec))
       throw EngineError(options.dataDir.string() + " is not a data folder: it has no project.json");
   }
   auto engine = std::make_unique<Engine>(std::move(options));
+  const std::vector<Module> modules = EngineModules(renderBackend);
   const auto each = [&](auto&& step) {
-    for (const Module& m : EngineModules()) step(m);
+    for (const Module& m : modules) step(m);
     for (const Module& m : extra) step(m);
   };
   each([&](const Module& m) {

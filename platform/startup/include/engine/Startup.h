@@ -3,7 +3,9 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Engine.h"
 
@@ -17,12 +19,14 @@ struct Module {
 };
 
 // The engine's modules in the order they register and install: a module's base types before the modules
-// deriving from them, and the canvas update before the cameras in the rendering phase.
-std::span<const Module> EngineModules();
+// deriving from them, and the canvas update before the cameras in the rendering phase. renderBackend: the
+// drawing backend the render module installs (auto, gl or null).
+std::vector<Module> EngineModules(const std::string& renderBackend = "null");
 
 // Creates the engine, registers the types of the engine's modules and then of `extra` (the game's subsystems,
 // a test's doubles), then installs them in the same order. Throws EngineError when the data folder has no
 // project.json (unless the options carry the settings) or when the settings or a registration are invalid.
-std::unique_ptr<Engine> StartEngine(Engine::Options options, std::span<const Module> extra = {});
+std::unique_ptr<Engine> StartEngine(Engine::Options options, std::span<const Module> extra = {},
+                                    const std::string& renderBackend = "null");
 
 }  // namespace engine
