@@ -16,6 +16,8 @@ struct PlayOptions : SessionOptions {
   std::filesystem::path script;
   long frames = 1800;
   int seed = 1;
+  // Stores the master unlock-all flag before the level loads, as the hidden unlock button does.
+  bool unlockAll = false;
   // Runs after every frame with the frame number, while the engine of the ride is current (tests).
   std::function<void(long frame)> afterFrame;
 };

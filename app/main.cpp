@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
   playCommand->add_option("--script", play.script, "scripted input (JSON lines)")->required();
   playCommand->add_option("--frames", play.frames, "stop after N frames")->check(CLI::Range(1L, 100000000L));
   playCommand->add_option("--seed", play.seed, "random seed (default 1)");
+  playCommand->add_flag("--unlock-all", play.unlockAll,
+                        "store the master unlock-all flag first (every ability: manuals, ground tricks, trick prompt)");
 
   try {
     cli.parse(argc, argv);

@@ -7,9 +7,9 @@
 
 namespace {
 
-void RideLevel(benchmark::State& state, const char* key) {
+void RideLevel(benchmark::State& state, const char* key, bool tricks = false) {
   std::optional<RidingLevel> level;
-  StartRiding(level, key);
+  StartRiding(level, key, tricks);
   long long allocations = 0, frames = 0;
   for (auto _ : state) {
     const long long before = HeapAllocations();
@@ -18,7 +18,7 @@ void RideLevel(benchmark::State& state, const char* key) {
     frames += 1;
     if (!level->riding()) {
       state.PauseTiming();
-      StartRiding(level, key);
+      StartRiding(level, key, tricks);
       state.ResumeTiming();
     }
   }
@@ -28,6 +28,10 @@ void RideLevel(benchmark::State& state, const char* key) {
 
 void BM_RideLevel_1_1(benchmark::State& state) { RideLevel(state, "1-1"); }
 BENCHMARK(BM_RideLevel_1_1);
+
+// The shipped tricks script's ride of 1-1: spins, a ground trick, a manual and a flip, the rider animated.
+void BM_RideLevel_1_1_Tricks(benchmark::State& state) { RideLevel(state, "1-1", true); }
+BENCHMARK(BM_RideLevel_1_1_Tricks);
 
 // A world-1 level whose pick-ups, flocks and finish challenges are checked while it is ridden.
 void BM_RideLevel_Challenges(benchmark::State& state) { RideLevel(state, "1-3"); }

@@ -10,6 +10,7 @@
 #include "bike/BikeState.h"
 #include "bike/CrashResetController.h"
 #include "core/GameTexts.h"
+#include "core/PrefsBool.h"
 #include "engine/Core.h"
 #include "engine/ProjectSettings.h"
 #include "engine/SceneManager.h"
@@ -21,12 +22,16 @@
 // A level with every component, physics and fixed steps, the bike riding from its start.
 class RidingLevel {
 public:
-  explicit RidingLevel(const char* level = "1-1") {
+  // With the tricks script the abilities are unlocked and the script starts the run itself.
+  explicit RidingLevel(const char* level = "1-1", bool tricks = false) {
     options_.dataDir = STUNTBIKE_DATA_DIR;
     options_.inMemoryStores = true;
     options_.dt = kDt;
     engine::Debug::SetStderrEnabled(false);
-    session_ = std::make_unique<Session>(options_, 1, std::filesystem::path(), quiet_);
+    const std::filesystem::path script =
+        tricks ? std::filesystem::path(STUNTBIKE_DATA_DIR) / "scripts" / "tricks_1-1.jsonl" : std::filesystem::path();
+    session_ = std::make_unique<Session>(options_, 1, script, quiet_);
+    if (tricks) PrefsBool::SetBool(texts::cloudkeys::kUnlockAll, true);
     // The persistent objects come from the first scene, as in the game.
     session_->Start(engine::ProjectSettings::Current().scenes.front());
     session_->RunFrame();
@@ -36,7 +41,7 @@ public:
     state_ = root->GetComponent<BikeState>();
     physics_ = engine::GameObject::Find(std::string(texts::objects::kBikeRoot) + "/" + std::string(texts::objects::kBikeBody))
                    ->GetComponent<BikePhysics>();
-    root->GetComponent<CrashResetController>()->StartRun();
+    if (!tricks) root->GetComponent<CrashResetController>()->StartRun();
   }
   ~RidingLevel() { engine::Debug::SetStderrEnabled(true); }
 
@@ -55,8 +60,8 @@ private:
 };
 
 // A fresh level whose bike is past its start push.
-inline void StartRiding(std::optional<RidingLevel>& level, const char* key = "1-1") {
+inline void StartRiding(std::optional<RidingLevel>& level, const char* key = "1-1", bool tricks = false) {
   level.reset();
-  level.emplace(key);
+  level.emplace(key, tricks);
   for (int i = 0; i < 30; ++i) level->Frame();
 }
