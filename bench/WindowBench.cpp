@@ -1,17 +1,19 @@
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
 #include <benchmark/benchmark.h>
 
 #include "app/Desktop.h"
-#include "app/Runner.h"
+#include "app/Session.h"
 #include "bike/BikeState.h"
 #include "bike/CrashResetController.h"
 #include "core/GameTexts.h"
 #include "display/VirtualDisplay.h"
 #include "engine/Core.h"
+#include "engine/ProjectSettings.h"
 #include "engine/Render.h"
 #include "engine/SceneManager.h"
 
@@ -28,26 +30,25 @@ using Clock = std::chrono::steady_clock;
 class WindowedLevel {
 public:
   WindowedLevel() {
-    engine::Engine::Options options;
-    options.dataDir = STUNTBIKE_DATA_DIR;
-    options.inMemoryStores = true;
-    options.randomSeed = 1;
-    engine::Debug::SetStderrEnabled(false);
-    engine_ = std::make_unique<engine::Engine>(options);
-    RegisterAllTypes(engine_->types());
+    options_.dataDir = STUNTBIKE_DATA_DIR;
+    options_.inMemoryStores = true;
+    options_.dt = kDt;
     // The software rasteriser (Mesa's llvmpipe) draws, as on a machine without a graphics card.
-    InstallModules(*engine_, "gl");
-    engine::Screen::SetResolution(1280, 720, false);
+    options_.render = "gl";
+    options_.screen = "1280x720";
+    engine::Debug::SetStderrEnabled(false);
+    session_ = std::make_unique<Session>(options_, 1, std::filesystem::path(), log_);
+    // The window as the runner opens it, but on the manual clock: the benchmark must not wait for ticks.
     std::string reason;
     desktop_ = Desktop::Open(log_, reason);
     if (!desktop_) throw std::runtime_error(reason);
     // The rendering phase lies between the last effects hook and the audio step.
-    engine_->AddPhaseHook(engine::Phase::Effects, [this] { drawStart_ = Clock::now(); });
-    engine_->AddPhaseHook(engine::Phase::Audio, [this] { drawn_ += Clock::now() - drawStart_; });
-    engine_->Start();
-    engine_->RunFrame(kDt);
+    session_->engine().AddPhaseHook(engine::Phase::Effects, [this] { drawStart_ = Clock::now(); });
+    session_->engine().AddPhaseHook(engine::Phase::Audio, [this] { drawn_ += Clock::now() - drawStart_; });
+    session_->Start(engine::ProjectSettings::Current().scenes.front());
+    session_->RunFrame();
     engine::SceneManager::LoadScene("1-1");
-    engine_->RunFrame(kDt);
+    session_->RunFrame();
     auto root = engine::GameObject::Find(texts::objects::kBikeRoot);
     state_ = root->GetComponent<BikeState>();
     root->GetComponent<CrashResetController>()->StartRun();
@@ -55,12 +56,12 @@ public:
   }
   ~WindowedLevel() {
     desktop_.reset();
-    engine_.reset();
+    session_.reset();
     engine::Debug::SetStderrEnabled(true);
   }
 
   void Frame() {
-    engine_->RunFrame(kDt);
+    session_->RunFrame();
     const auto t = Clock::now();
     desktop_->Present();
     drawn_ += Clock::now() - t;
@@ -73,7 +74,8 @@ public:
 
 private:
   std::ostringstream log_;
-  std::unique_ptr<engine::Engine> engine_;
+  SessionOptions options_;
+  std::unique_ptr<Session> session_;
   std::unique_ptr<Desktop> desktop_;
   engine::Ref<BikeState> state_;
   Clock::time_point drawStart_;

@@ -496,12 +496,7 @@ std::vector<float> MixNext(double seconds, int rate) {
 
 }  // namespace audio
 
-void RegisterAudioTypes(TypeRegistry& registry) {
-  AudioState& s = State();
-  s.record.clear();
-  s.mixers.clear();
-  s.listenerVolume = 1.0f;
-  s.listenerPause = false;
+void audio::RegisterTypes(TypeRegistry& registry) {
   registry.Register<AudioSource, Behaviour>("AudioSource")
       .Field("clip", &AudioSource::clip)
       .Field("loop", &AudioSource::loop)
@@ -511,16 +506,22 @@ void RegisterAudioTypes(TypeRegistry& registry) {
   registry.Register<AudioListener, Behaviour>("AudioListener");
   AssetRegistry::RegisterKind<AudioClip>(".clip.json", [](AssetLoadContext& c) { return LoadWith<AudioClip>(c, &AudioClip::FromJson); });
   AssetRegistry::RegisterKind<AudioMixer>(".mixer.json", [](AssetLoadContext& c) { return LoadWith<AudioMixer>(c, &AudioMixer::FromJson); });
-  if (Engine* e = Engine::CurrentOrNull()) {
-    e->AddPhaseHook(Phase::Audio, &AdvanceAll);
-    e->AddStaticReset([] {
-      State().record.clear();
-      State().mixers.clear();
-      State().output.reset();
-      State().mixedSeconds = 0.0;
-      State().mixedFrames = 0;
-    });
-  }
+}
+
+void audio::Install(Engine& engine) {
+  AudioState& s = State();
+  s.record.clear();
+  s.mixers.clear();
+  s.listenerVolume = 1.0f;
+  s.listenerPause = false;
+  engine.AddPhaseHook(Phase::Audio, &AdvanceAll);
+  engine.AddStaticReset([] {
+    State().record.clear();
+    State().mixers.clear();
+    State().output.reset();
+    State().mixedSeconds = 0.0;
+    State().mixedFrames = 0;
+  });
 }
 
 }  // namespace engine

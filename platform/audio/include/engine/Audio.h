@@ -173,6 +173,7 @@ public:
   static void Clear();
 };
 
+class Engine;
 namespace audio {
 
 // Where the mixed sound goes: a sound device, or nothing (the recorder alone). Called on the main thread in
@@ -194,9 +195,12 @@ std::string OutputName();
 // the samples at 0, 1/rate, ... before `seconds` (the P14 step goes on from where the last frame stopped).
 std::vector<float> MixNext(double seconds, int rate);
 
-}  // namespace audio
+// The audio components and asset kinds (.clip.json, .mixer.json).
+void RegisterTypes(TypeRegistry& registry);
+// The P14 hook that advances sources and mixers (and mixes into the output), and the reset of the record
+// and the output at the engine's end or reset.
+void Install(Engine& engine);
 
-// Registers the audio components, asset kinds (.clip.json, .mixer.json) and the P14 hook.
-void RegisterAudioTypes(TypeRegistry& registry);
+}  // namespace audio
 
 }  // namespace engine
