@@ -20,9 +20,6 @@ private:
 
 class AudioOutputTest : public test::EngineFixture {
 protected:
-  void RegisterTypes(TypeRegistry& r) override {
-    if (!r.Find("AudioSource")) RegisterAudioTypes(r);
-  }
   Ref<AudioSource> Source(Ref<AudioClip> c) {
     Ref<AudioSource> s = Spawn("Speaker")->AddComponent<AudioSource>();
     s->playOnAwake = false;
