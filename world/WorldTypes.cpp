@@ -2,7 +2,9 @@
 
 #include "world/BikeEffects.h"
 #include "world/CameraRig.h"
-#include "world/RunStateZones.h"
+#include "world/motion/MotionScripts.h"
+#include "world/props/InteractiveProps.h"
+#include "world/zones/RunStateZones.h"
 
 void RegisterWorldTypes(engine::TypeRegistry& registry) {
   registry.Register<CameraYawFollow>("CameraYawFollow");
@@ -13,10 +15,7 @@ void RegisterWorldTypes(engine::TypeRegistry& registry) {
   registry.Register<BikeParticles>("BikeParticles");
   registry.Register<HapticFeedback>("HapticFeedback");
   registry.Register<MaterialWear>("MaterialWear");
-  registry.Register<GoalTrigger>("GoalTrigger");
-  registry.Register<BikeContactZone>("BikeContactZone");
-  registry.Register<BikeZoneTrigger>("BikeZoneTrigger");
-  registry.Register<PlayerFlagZone>("PlayerFlagZone");
-  registry.Register<FallHeightMarker>("FallHeightMarker");
-  registry.Register<LevelModeSetter>("LevelModeSetter");
+  RegisterZoneTypes(registry);
+  RegisterPropTypes(registry);
+  RegisterMotionTypes(registry);
 }

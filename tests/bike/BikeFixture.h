@@ -23,7 +23,7 @@
 #include "ui/UiTypes.h"
 #include "world/BikeEffects.h"
 #include "world/CameraRig.h"
-#include "world/RunStateZones.h"
+#include "world/zones/RunStateZones.h"
 #include "world/WorldTypes.h"
 
 // A level in code: ground boxes, the bike root with its components, the level manager with both sticks.
