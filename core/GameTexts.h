@@ -264,7 +264,8 @@ inline constexpr std::string_view kCreatureIdleVariantNumber = "idleVarNum";
 inline constexpr std::string_view kCreatureIdleBlend = "idleBlend";
 // Messages between creatures and their spawner.
 inline constexpr std::string_view kMsgSetSpawner = "SetSpawner";
-inline constexpr std::string_view kMsgWalkTo = "WalkTo";
+inline constexpr std::string_view kMsgWalkTo = "TravelTo";
+inline constexpr std::string_view kCreatureTripRoutine = "WalkTo";
 inline constexpr std::string_view kMsgPause = "Pause";
 inline constexpr std::string_view kMsgResume = "Resume";
 inline constexpr std::string_view kMsgFlee = "Flee";

@@ -2,6 +2,7 @@
 
 #include "world/BikeEffects.h"
 #include "world/CameraRig.h"
+#include "world/creatures/CreatureTypes.h"
 #include "world/motion/MotionScripts.h"
 #include "world/props/InteractiveProps.h"
 #include "world/zones/RunStateZones.h"
@@ -18,4 +19,5 @@ void RegisterWorldTypes(engine::TypeRegistry& registry) {
   RegisterZoneTypes(registry);
   RegisterPropTypes(registry);
   RegisterMotionTypes(registry);
+  RegisterCreatureTypes(registry);
 }

@@ -74,6 +74,15 @@ std::vector<Ref<Collider>> Physics::OverlapSphere(Vector3 center, float radius, 
   return World().Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, q, false);
 }
 
+int Physics::OverlapSphereNonAlloc(Vector3 center, float radius, std::vector<Ref<Collider>>& results, int layerMask,
+                                   QueryTriggerInteraction q) {
+  results.clear();
+  if (!(radius >= 0.0f)) return 0;
+  btSphereShape sphere(radius);
+  World().OverlapInto(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, q, results);
+  return static_cast<int>(results.size());
+}
+
 std::vector<Ref<Collider>> Physics::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation,
                                                int layerMask, QueryTriggerInteraction q) {
   if (!(halfExtents.x >= 0.0f && halfExtents.y >= 0.0f && halfExtents.z >= 0.0f)) return {};

@@ -1,0 +1,3 @@
+#include "core/ChallengeManager.h"
+
+void ChallengeManager::OnFlockScared() { flocksScared += 1; }
