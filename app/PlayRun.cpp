@@ -3,6 +3,7 @@
 #include <memory>
 #include <ostream>
 
+#include "app/PlayWorld.h"
 #include "app/Runner.h"
 #include "bike/BikePhysics.h"
 #include "bike/BikeState.h"
@@ -67,9 +68,11 @@ public:
     if (!Setup()) return result_;
     if (!FindObjects()) return result_;
     Subscribe();
+    world_.Attach();
     for (frame_ = 2; frame_ <= options_.frames && !engine::Application::quitRequested(); ++frame_) {
       engine_->RunFrame(options_.dt);
       Poll();
+      world_.Poll();
       if (options_.afterFrame) options_.afterFrame(frame_);
     }
     Finish();
@@ -216,6 +219,7 @@ private:
   PlayResult result_;
   long frame_ = 1;
   float takeOffTime_ = 0.0f;
+  WorldWatch world_{[this](const std::string& text) { Report(text); }};
 };
 
 }  // namespace

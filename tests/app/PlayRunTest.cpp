@@ -108,3 +108,37 @@ TEST_F(PlayRunTest, ShippedLevelSceneIsWhatTheLevelToolWrites) {
 }
 
 }  // namespace
+
+namespace {
+
+// The world script rides 1-1 twice: the flocks take flight on each pass, creatures come and go
+// around the creature camera, flee when the rider comes through, and the second start sweeps one.
+TEST_F(PlayRunTest, WorldScriptShowsFlocksCreaturesAndPropsReacting) {
+  options.script = fs::path(STUNTBIKE_DATA_DIR) / "scripts" / "world_1-1.jsonl";
+  options.frames = 2700;
+  const PlayResult r = PlayLevel(options, out);
+  ASSERT_EQ(r.exitCode, 0) << out.str();
+  const std::string text = out.str();
+  for (const char* flock : {"flock Flock1 takes flight", "flock Flock2 takes flight", "flock Flock3 takes flight"})
+    EXPECT_NE(text.find(flock), std::string::npos) << flock;
+  EXPECT_NE(text.find("animals run off"), std::string::npos);
+  EXPECT_NE(text.find("flock Flock1 settles back"), std::string::npos);
+  EXPECT_TRUE(HasEventStartingWith(r, "creature")) << text;
+  EXPECT_NE(text.find("spawned behind the camera"), std::string::npos);
+  EXPECT_NE(text.find("travels to a landing spot"), std::string::npos);
+  EXPECT_NE(text.find("settles on a spot"), std::string::npos);
+  EXPECT_NE(text.find("creature(s) flee"), std::string::npos);
+  EXPECT_NE(text.find("back in the pool"), std::string::npos);
+  EXPECT_NE(text.find("knocked down"), std::string::npos);
+  EXPECT_NE(text.find("prop Gate2 swings open"), std::string::npos);
+  EXPECT_NE(text.find("prop Pickup3 pops and vanishes"), std::string::npos);
+  EXPECT_NE(text.find("errors: 0"), std::string::npos);
+}
+
+TEST(LevelTool, ShippedCreatureDataMatchesTheTool) {
+  const fs::path root = STUNTBIKE_SOURCE_DIR;
+  const std::string command = "python3 " + (root / "tools" / "make_creatures.py").string() + " --check";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+}  // namespace
