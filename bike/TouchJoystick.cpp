@@ -1,6 +1,7 @@
 #include "bike/TouchJoystick.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -11,6 +12,13 @@ using engine::Vector2;
 using engine::Vector3;
 
 void TouchJoystick::OnEnable() { ShowNormalColor(); }
+
+int TouchJoystick::TruncatedOffset(float offset) const {
+  // Clamped as a float first: a pointer far off the screen is beyond the int range.
+  if (std::isnan(offset)) return 0;
+  const float range = static_cast<float>(movementRange);
+  return static_cast<int>(std::clamp(offset, -range, range));
+}
 
 void TouchJoystick::Start() {
   float s = 1.0f;
@@ -54,8 +62,8 @@ void TouchJoystick::OnPointerDown(engine::ui::PointerEventData& eventData) {
 void TouchJoystick::OnDrag(engine::ui::PointerEventData& eventData) {
   if (eventData.pointerId != pointerId) return;
   draggedThisFrame = true;
-  const int dx = std::clamp(static_cast<int>(eventData.position.x - startPosition.x), -movementRange, movementRange);
-  const int dy = std::clamp(static_cast<int>(eventData.position.y - startPosition.y), -movementRange, movementRange);
+  const int dx = TruncatedOffset(eventData.position.x - startPosition.x);
+  const int dy = TruncatedOffset(eventData.position.y - startPosition.y);
   // The per-axis clamp comes first: a far corner lands on the circle at the clamped square's angle.
   const Vector3 v = Vector3::ClampMagnitude(Vector3(static_cast<float>(dx), static_cast<float>(dy), 0.0f),
                                             static_cast<float>(movementRange));

@@ -72,6 +72,7 @@ public:
   static void Reflect(engine::TypeBuilder<TouchJoystick>& type);
 
 private:
+  int TruncatedOffset(float offset) const;  // towards zero, within the travel
   void ReleaseGesture(bool moveHomeOnlyWithRect);
   void TapTest();
 };

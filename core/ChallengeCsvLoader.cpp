@@ -6,6 +6,8 @@
 #include "core/ChallengeTable.h"
 #include "core/GameTexts.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/TextAsset.h"
 
 void ChallengeCsvLoader::Reflect(engine::TypeBuilder<ChallengeCsvLoader>& type) {
   type.Method("Load", &ChallengeCsvLoader::Load);
@@ -18,7 +20,12 @@ void ChallengeCsvLoader::Load() {
   auto result = ApplyChallengeRows(rows, [this](const std::string& levelKey, int index, const Challenge& record) {
     GetComponent<ChallengeDatabase>()->SetChallenge(levelKey, index, record);
   });
-  if (!result.ok) engine::Debug::LogError(DescribeTableError(result));
+  if (!result.ok) {
+    engine::Debug::LogError(DescribeTableError(result));
+  } else if (rows.empty() && engine::Resources::Load<engine::TextAsset>(texts::resources::kChallengeTable)) {
+    // A missing asset has been reported by the reader already.
+    engine::Debug::LogError(std::string(texts::logs::kTableEmpty) + std::string(texts::resources::kChallengeTable));
+  }
 }
 
 void ChallengeCsvLoader::ParseRow(std::string_view description, std::string_view levelKey, int index) {

@@ -22,7 +22,15 @@ void ApplyRow(const CsvRow& row, const ChallengeStoreFn& store) {
   std::string numberText = CsvValueText(Column(row, texts::table::kNumberColumn));
   auto number = TryInt(numberText);
   if (!number) throw engine::FormatError("challenge number is not an integer: " + numberText);
-  if (auto record = ChallengeParser::Parse(description)) store(levelKey, *number - 1, *record);
+  auto record = ChallengeParser::Parse(description);
+  if (!record) return;
+  try {
+    store(levelKey, *number - 1, *record);
+  } catch (const engine::IndexOutOfRange&) {
+    // Named as the file has it, not as the zero-based slot.
+    throw engine::IndexOutOfRange("challenge number " + numberText + " of level " + levelKey + " is outside 1 to " +
+                                  std::to_string(texts::level::kChallengesPerLevel));
+  }
 }
 
 }  // namespace

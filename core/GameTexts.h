@@ -130,6 +130,7 @@ inline constexpr std::string_view kUnknownTrickMiddle = "> in: ";
 inline constexpr std::string_view kTableRowPrefix = "Challenge table: row ";
 inline constexpr std::string_view kTableRowMiddle = " not read: ";
 inline constexpr std::string_view kTableMissing = "Challenge table: text asset not found: ";
+inline constexpr std::string_view kTableEmpty = "Challenge table: no challenges in ";
 }  // namespace logs
 
 // The challenge table: comma-separated text with a header line.

@@ -103,7 +103,7 @@ TEST_F(PlayRunTest, BadSetupIsRefusedWithExitCode2) {
 TEST_F(PlayRunTest, ShippedLevelSceneIsWhatTheLevelToolWrites) {
   const fs::path root = fs::path(STUNTBIKE_SOURCE_DIR);
   const std::string command = "python3 " + (root / "tools" / "make_level.py").string() + " --check 1-1";
-  if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "python3 not available";
+  ASSERT_EQ(std::system("python3 --version > /dev/null 2>&1"), 0) << "python3 is needed to check the level tool's output";
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 

@@ -64,6 +64,21 @@ TEST_F(RunnerTest, StrictModeFailsWhenAnErrorWasLogged) {
 
 namespace {
 
+TEST_F(RunnerTest, AChallengeTableWithoutChallengesIsAnError) {
+  for (const char* table : {"", "description,level,number\n"}) {
+    SCOPED_TRACE(testing::Message() << "table \"" << table << "\"");
+    const fs::path data = dir / "data";
+    fs::remove_all(data);
+    fs::copy(STUNTBIKE_DATA_DIR, data, fs::copy_options::recursive);
+    std::ofstream(data / "resources" / "data" / "challenges.csv", std::ios::trunc) << table;
+    RunnerOptions run = options;
+    run.dataDir = data;
+    engine::LogCapture log;
+    EXPECT_EQ(RunGame(run, out), kExitOk) << out.str();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Challenge table: no challenges in data/challenges")) << log.Dump();
+  }
+}
+
 TEST_F(RunnerTest, FolderWithoutProjectSettingsIsRefused) {
   options.dataDir = dir;
   EXPECT_EQ(RunGame(options, out), kExitBadSetup);

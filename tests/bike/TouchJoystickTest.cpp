@@ -95,6 +95,27 @@ TEST_F(TouchJoystickTest, FarPointerIsClampedPerAxisFirst) {
   EXPECT_EQ(stick->directionCode, 2);
 }
 
+TEST_F(TouchJoystickTest, PointerFarOffTheScreenKeepsItsSide) {
+  const float far = 1e12f, inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float x, y;
+    float knobX, knobY;
+    int code;
+  };
+  const Case cases[] = {{far, 500, 100, 0, 3},  {-far, 500, -100, 0, 7}, {500, far, 0, 100, 1},
+                        {500, -far, 0, -100, 5}, {inf, 500, 100, 0, 3},  {-inf, 500, -100, 0, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    Press(500.0f, 500.0f);
+    Drag(c.x, c.y);
+    const engine::Vector3 knob = stick->transform().position();
+    EXPECT_FLOAT_EQ(knob.x - 500.0f, c.knobX);
+    EXPECT_FLOAT_EQ(knob.y - 500.0f, c.knobY);
+    EXPECT_EQ(stick->directionCode, c.code);
+    Lift(c.x, c.y);
+  }
+}
+
 TEST_F(TouchJoystickTest, OneShotStickRaisesItsSwipeOnceWithDistanceOverTime) {
   stick->continuousDirection = false;
   Press(500.0f, 500.0f);
@@ -143,6 +164,46 @@ TEST_F(TouchJoystickTest, CanvasScaleWidensTheDeadZone) {
   e = At(1000.0f, 300.0f);
   big->OnDrag(e);
   EXPECT_EQ(big->directionCode, 0) << "the dead zone is larger than the travel";
+}
+
+// Through the event system, with touches as the input module reports them.
+class TouchJoystickRouted : public TouchJoystickTest {
+protected:
+  void SetUp() override {
+    TouchJoystickTest::SetUp();
+    engine::GameObject::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
+    auto& rt = static_cast<engine::ui::RectTransform&>(stick->transform());
+    rt.set_sizeDelta(Vector2(300.0f, 300.0f));
+    stick->gameObject()->AddComponent<engine::ui::Image>();
+    Step(1);
+  }
+  void Touch(engine::TouchPhase phase, float x, float y) {
+    engine::InputInjector::TouchEvent(0, phase, x, y);
+    Step(1);
+  }
+};
+
+TEST_F(TouchJoystickRouted, AFlickAfterARestingThumbIsMeasuredFromTheRest) {
+  stick->continuousDirection = false;
+  Touch(engine::TouchPhase::Began, 100.0f, 100.0f);
+  Touch(engine::TouchPhase::Moved, 115.0f, 100.0f);  // a drag begins, still centred
+  Step(60);                                          // the thumb rests for a second
+  Touch(engine::TouchPhase::Moved, 215.0f, 100.0f);
+  ASSERT_EQ(sticks.size(), 1u);
+  EXPECT_EQ(sticks[0].first, 3);
+  EXPECT_NEAR(sticks[0].second, 100.0f * 60.0f, 1.0f) << "100 px in one frame";
+  Touch(engine::TouchPhase::Ended, 215.0f, 100.0f);
+}
+
+TEST_F(TouchJoystickRouted, AStickReleasedDuringARestStaysWithoutDirection) {
+  Touch(engine::TouchPhase::Began, 100.0f, 100.0f);
+  Touch(engine::TouchPhase::Moved, 200.0f, 100.0f);
+  ASSERT_EQ(stick->directionCode, 3);
+  stick->Release();  // a pause releases the sticks while the finger stays down
+  Step(30);
+  EXPECT_EQ(stick->directionCode, 0);
+  EXPECT_FLOAT_EQ(stick->angle, -1.0f);
+  EXPECT_FALSE(stick->isPressed);
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <locale>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "core/GameTexts.h"
 #include "engine/Errors.h"
@@ -352,20 +356,58 @@ TEST(ChallengeScanners, AgreeWithThePatterns) {
   }
 }
 
+// Builds the named locale from the system's definitions into a folder of its own (no root needed)
+// and makes it the process locale; the previous locale and search path come back on destruction.
+class ScopedBuiltLocale {
+public:
+  ScopedBuiltLocale(const std::string& definition, const std::string& charmap) {
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    saved_ = previous ? previous : "C";
+    if (const char* path = std::getenv("LOCPATH")) savedPath_ = path;
+    dir_ = std::filesystem::temp_directory_path() / ("stuntbike-locale-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    name_ = definition + "." + charmap;
+    const std::string command = "localedef -i " + definition + " -f " + charmap + " '" + (dir_ / name_).string() +
+                                "' > /dev/null 2>&1";
+    built_ = std::system(command.c_str()) == 0;
+    ::setenv("LOCPATH", dir_.c_str(), 1);
+    active_ = built_ && std::setlocale(LC_ALL, name_.c_str()) != nullptr;
+  }
+  ~ScopedBuiltLocale() {
+    std::setlocale(LC_ALL, saved_.c_str());
+    if (savedPath_) ::setenv("LOCPATH", savedPath_->c_str(), 1);
+    else ::unsetenv("LOCPATH");
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  bool active() const { return active_; }
+  const std::string& name() const { return name_; }
+
+private:
+  std::string saved_, name_;
+  std::optional<std::string> savedPath_;
+  std::filesystem::path dir_;
+  bool built_ = false, active_ = false;
+};
+
 TEST(ChallengeParser, LocaleDoesNotChangeNumbersOrCase) {
-  const char* previous = std::setlocale(LC_ALL, nullptr);
-  std::string saved = previous ? previous : "C";
-  bool switched = std::setlocale(LC_ALL, "de_DE.UTF-8") || std::setlocale(LC_ALL, "tr_TR.UTF-8") ||
-                  std::setlocale(LC_ALL, "fr_FR.UTF-8");
-  auto held = ChallengeParser::Parse("Hold a <MANUAL> for 2.5 seconds in total");
-  auto collect = ChallengeParser::Parse("i, Collect 2 items [items]");
-  std::setlocale(LC_ALL, saved.c_str());
-  if (!switched) GTEST_SKIP() << "no comma-decimal locale installed";
-  ASSERT_TRUE(held && collect);
-  EXPECT_EQ(held->trickSeconds, 2.5f);
-  EXPECT_EQ(held->timedTrickId, 40);
-  EXPECT_EQ(collect->type, ChallengeType::Collect);
-  EXPECT_EQ(collect->description, "I, Collect 2 items");
+  // A decimal comma, and a dotted capital I for a lower-case i.
+  for (const char* definition : {"de_DE", "tr_TR"}) {
+    ScopedBuiltLocale locale(definition, "UTF-8");
+    ASSERT_TRUE(locale.active()) << "cannot build the locale " << locale.name()
+                                 << " (localedef and the definitions of the 'locales' package are needed)";
+    SCOPED_TRACE(locale.name());
+    if (std::string(definition) == "de_DE") {
+      ASSERT_EQ(std::localeconv()->decimal_point, std::string(","));
+    }
+    auto held = ChallengeParser::Parse("Hold a <MANUAL> for 2.5 seconds in total");
+    auto collect = ChallengeParser::Parse("i, Collect 2 items [items]");
+    ASSERT_TRUE(held && collect);
+    EXPECT_EQ(held->trickSeconds, 2.5f);
+    EXPECT_EQ(held->timedTrickId, 40);
+    EXPECT_EQ(collect->type, ChallengeType::Collect);
+    EXPECT_EQ(collect->description, "I, Collect 2 items");
+  }
 }
 
 }  // namespace

@@ -129,6 +129,18 @@ TEST(ChallengeTable, RowProblemsThatEndTheLoad) {
   }
 }
 
+TEST(ChallengeTable, NumberOutOfRangeIsNamedAsTheFileHasIt) {
+  for (const char* number : {"10", "0", "-3"}) {
+    ChallengeLevels levels;
+    auto result = LoadChallengeTableText(std::string("description,level,number\nReach the finish,2-3,") + number + "\n",
+                                         [&](const std::string& k, int i, const Challenge& c) { levels.Set(k, i, c); });
+    ASSERT_FALSE(result.ok) << number;
+    EXPECT_NE(result.error.find(std::string("challenge number ") + number + " of level 2-3 is outside 1 to 9"),
+              std::string::npos)
+        << result.error;
+  }
+}
+
 TEST(ChallengeTable, UnknownLevelKeysAndEmptyDescriptionsChangeNothing) {
   ChallengeLevels levels;
   auto result = LoadChallengeTableText("description,level,number\nReach the finish,6-1,1\n\"\",1-1,1\n",

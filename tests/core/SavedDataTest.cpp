@@ -80,6 +80,18 @@ TEST_F(SavedDataTest, OtherVersionWipesBothStoresAndAchievementsThenStoresTheVer
   EXPECT_TRUE(PrefsBool::GetBool("1-1-2"));
 }
 
+TEST_F(SavedDataTest, TheWipeResetsTheStoredAchievementsBeforeAnyoneSignsIn) {
+  StoreProgress();
+  ASSERT_EQ(GameCenterKit::storedAchievementPercent("ach.runs"), 50.0f);
+  PlayerPrefs::SetInt(kVersionKey, 7000);
+  GameCenterKit::Configure({.accountSignedIn = true, .authenticationDelayFrames = 5});  // still signing in
+  GameCenterKit::Authenticate(false);
+  ASSERT_FALSE(GameCenterKit::IsPlayerAuthenticated());
+  RunGuard(true);
+  EXPECT_FALSE(GameCenterKit::IsPlayerAuthenticated());
+  EXPECT_EQ(GameCenterKit::storedAchievementPercent("ach.runs"), 0.0f);
+}
+
 TEST_F(SavedDataTest, DisabledGuardReadsAndWritesNothing) {
   StoreProgress();
   PlayerPrefs::SetInt(kVersionKey, 7000);

@@ -21,7 +21,7 @@ void EngineFixture::SetUp() {
   std::filesystem::create_directories(tempDir);
   log_ = std::make_unique<LogCapture>();
   Engine::Options options;
-  options.dataDir = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+  options.dataDir = STUNTBIKE_DATA_DIR;
   options.userDir = tempDir / "user";
   options.cacheDir = tempDir / "cache";
   options.inMemoryStores = true;

@@ -6,13 +6,44 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Reflection.h"
 
 namespace engine::detail {
 
+// The first component of the curve's type on the object at its path; -1 when there is none.
+int AnimBindings::BindField(Transform& root, const ClipCurve& curve) {
+  Ref<Transform> t = curve.path.empty() ? Ref<Transform>(&root) : root.Find(curve.path);
+  const TypeInfo* type = TypeRegistry::Current().Find(curve.component);
+  if (!t || !type) return -1;
+  Component* component = nullptr;
+  for (Component* c : t->gameObject()->components())
+    if (c->typeInfo() && c->typeInfo()->IsA(*type) && !c->isMarkedForDestroy()) {
+      component = c;
+      break;
+    }
+  if (!component) return -1;
+  const Ref<Component> ref(component);
+  for (std::size_t i = 0; i < targets_.size(); ++i) {
+    const int f = targets_[i].field;
+    if (f >= 0 && fields_[static_cast<std::size_t>(f)].component == ref && fields_[static_cast<std::size_t>(f)].path == curve.field)
+      return static_cast<int>(i);
+  }
+  std::string error;
+  std::optional<AnimFieldPath> path = ResolveAnimField(TypeRegistry::Current(), *component->typeInfo(), curve.field, error);
+  if (!path) {
+    Debug::LogError("Animation: curve " + curve.component + "." + curve.field + " not bound: " + error, t->gameObject()->path());
+    return -1;
+  }
+  fields_.push_back(FieldTarget{ref, curve.field, std::move(*path)});
+  targets_.push_back(AnimTarget{-1, AnimatedProperty::PositionX, static_cast<int>(fields_.size()) - 1});
+  return static_cast<int>(targets_.size()) - 1;
+}
+
 void AnimBindings::Bind(Transform& root, const std::vector<Ref<AnimationClip>>& clips) {
   transforms_.clear();
+  fields_.clear();
   targets_.clear();
   clips_.clear();
   clipTargets_.clear();
@@ -22,6 +53,10 @@ void AnimBindings::Bind(Transform& root, const std::vector<Ref<AnimationClip>>& 
     clips_.push_back(clip);
     std::vector<int>& curveTargets = clipTargets_.emplace_back();
     for (const ClipCurve& curve : clip->curves()) {
+      if (curve.drivesField()) {
+        curveTargets.push_back(BindField(root, curve));
+        continue;
+      }
       Ref<Transform> t = curve.path.empty() ? Ref<Transform>(&root) : root.Find(curve.path);
       if (!t) {
         curveTargets.push_back(-1);
@@ -133,6 +168,15 @@ void Pose::Write(const AnimBindings& bindings) const {
     if (AnyOf(has, AnimatedProperty::RotationX, 4))
       tr->set_localRotation(Quaternion::Normalize(Quaternion(values[9], values[10], values[11], values[12])));
     if (eulerUsed) tr->set_localEulerAngles(Vector3(values[3], values[4], values[5]));
+  }
+  const auto& fields = bindings.fields();
+  for (std::size_t t = 0; t < targets.size(); ++t) {
+    if (targets[t].field < 0 || currentWeight_[t] >= 1.0f) continue;
+    const FieldTarget& f = fields[static_cast<std::size_t>(targets[t].field)];
+    Component* c = f.component.get();
+    if (!c || c->isMarkedForDestroy()) continue;
+    const float current = currentWeight_[t] > 0.0f ? currentWeight_[t] * ReadAnimField(*c, f.field) : 0.0f;
+    WriteAnimField(*c, f.field, partial_[t] + current);
   }
 }
 

@@ -3,14 +3,22 @@
 #include <cstddef>
 #include <vector>
 
+#include "AnimFields.h"
 #include "engine/AnimationClip.h"
 #include "engine/Transform.h"
 
 namespace engine::detail {
 
 struct AnimTarget {
-  int transform = 0;
+  int transform = 0;  // -1 for a field target
   AnimatedProperty property = AnimatedProperty::PositionX;
+  int field = -1;     // index into the field targets
+};
+
+struct FieldTarget {
+  Ref<Component> component;
+  std::string path;
+  AnimFieldPath field;
 };
 
 // The transforms and properties that a set of clips animates, resolved once from a root.
@@ -24,9 +32,12 @@ public:
   const std::vector<int>& CurveTargets(int clipIndex) const { return clipTargets_[static_cast<std::size_t>(clipIndex)]; }
   const std::vector<AnimTarget>& targets() const { return targets_; }
   const std::vector<Ref<Transform>>& transforms() const { return transforms_; }
+  const std::vector<FieldTarget>& fields() const { return fields_; }
 
 private:
+  int BindField(Transform& root, const ClipCurve& curve);
   std::vector<Ref<Transform>> transforms_;
+  std::vector<FieldTarget> fields_;
   std::vector<AnimTarget> targets_;
   std::vector<const AnimationClip*> clips_;
   std::vector<std::vector<int>> clipTargets_;

@@ -1,5 +1,7 @@
 #include "engine/AnimationClip.h"
 
+#include "AnimFields.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -96,9 +98,26 @@ void ReadCurves(const nlohmann::json& list, std::vector<ClipCurve>& out, Reader&
       if (!c["path"].is_string()) r.Problem(field + ".path", "expected a string");
       else path = c["path"].get<std::string>();
     }
+    std::string component;
+    if (c.contains("component")) {
+      if (!c["component"].is_string()) r.Problem(field + ".component", "expected a component type name");
+      else if (c["component"].get<std::string>() != "Transform") component = c["component"].get<std::string>();
+    }
     AnimatedProperty property{};
-    if (!c.contains("property") || !c["property"].is_string() ||
-        !AnimationClip::ParseProperty(c["property"].get<std::string>(), property)) {
+    std::string fieldPath;
+    if (!component.empty()) {
+      std::string error;
+      if (!c.contains("property") || !c["property"].is_string()) {
+        r.Problem(field + ".property", "expected the field path on " + component);
+        continue;
+      }
+      fieldPath = c["property"].get<std::string>();
+      if (!detail::CheckFieldCurve(component, fieldPath, error)) {
+        r.Problem(field + ".property", error);
+        continue;
+      }
+    } else if (!c.contains("property") || !c["property"].is_string() ||
+               !AnimationClip::ParseProperty(c["property"].get<std::string>(), property)) {
       r.Problem(field + ".property", "expected one of localPosition.x/y/z, localEulerAngles.x/y/z, localScale.x/y/z, localRotation.x/y/z/w");
       continue;
     }
@@ -114,9 +133,11 @@ void ReadCurves(const nlohmann::json& list, std::vector<ClipCurve>& out, Reader&
       keys.push_back(key);
     }
     if (!ok) continue;
-    const bool duplicate = std::any_of(out.begin(), out.end(), [&](const ClipCurve& x) { return x.path == path && x.property == property; });
+    const bool duplicate = std::any_of(out.begin(), out.end(), [&](const ClipCurve& x) {
+      return x.path == path && x.component == component && (component.empty() ? x.property == property : x.field == fieldPath);
+    });
     if (duplicate) r.Problem(field, "a second curve for the same path and property");
-    else out.push_back(ClipCurve{std::move(path), property, AnimationCurve(std::move(keys))});
+    else out.push_back(ClipCurve{std::move(path), property, AnimationCurve(std::move(keys)), std::move(component), std::move(fieldPath)});
   }
 }
 
@@ -134,13 +155,28 @@ void AnimationClip::AddEvent(AnimationEvent e) {
   events_.insert(pos, std::move(e));
 }
 
-void AnimationClip::SetCurve(std::string path, AnimatedProperty property, AnimationCurve curve) {
+void AnimationClip::SetCurve(std::string path, std::string componentType, std::string fieldPath, AnimationCurve curve) {
+  if (componentType.empty() || componentType == "Transform") {
+    AnimatedProperty p{};
+    if (!ParseProperty(fieldPath, p)) throw ArgumentError("AnimationClip.SetCurve: unknown transform property '" + fieldPath + "'");
+    return SetCurve(std::move(path), p, std::move(curve));
+  }
   for (ClipCurve& c : curves_)
-    if (c.path == path && c.property == property) {
+    if (c.path == path && c.component == componentType && c.field == fieldPath) {
       c.curve = std::move(curve);
       return;
     }
-  curves_.push_back(ClipCurve{std::move(path), property, std::move(curve)});
+  curves_.push_back(ClipCurve{std::move(path), AnimatedProperty::PositionX, std::move(curve), std::move(componentType),
+                              std::move(fieldPath)});
+}
+
+void AnimationClip::SetCurve(std::string path, AnimatedProperty property, AnimationCurve curve) {
+  for (ClipCurve& c : curves_)
+    if (!c.drivesField() && c.path == path && c.property == property) {
+      c.curve = std::move(curve);
+      return;
+    }
+  curves_.push_back(ClipCurve{std::move(path), property, std::move(curve), {}, {}});
 }
 
 Ref<AnimationClip> AnimationClip::FromJson(const nlohmann::json& doc, std::string name, std::vector<ParseProblem>& problems) {

@@ -8,6 +8,7 @@
 #include "SceneLoader.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/JsonAsset.h"
 #include "engine/TextAsset.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ namespace {
 // The trial order of the data layout; suffixes not listed come after, in registration order.
 constexpr std::string_view kKindOrder[] = {
     ".mat.json", ".mesh.json", ".mesh", ".sprite.json", ".png", ".curve.json", ".clip.json", ".anim.json",
-    ".controller.json", ".font.json", ".mixer.json", ".rendertexture.json", ".txt", ".csv", ".bytes", ".prefab.json"};
+    ".controller.json", ".font.json", ".mixer.json", ".rendertexture.json", ".data.json", ".txt", ".csv", ".bytes", ".prefab.json"};
 
 struct Kind {
   std::string suffix;
@@ -58,6 +59,7 @@ void EnsureBuiltins() {
   s.builtinsRegistered = true;
   for (const char* suffix : {".txt", ".csv", ".bytes"}) AssetRegistry::RegisterKindErased(suffix, typeid(TextAsset), &LoadTextAsset);
   detail::RegisterPrefabKind();
+  detail::RegisterJsonAssetKind();
 }
 
 void Report(std::vector<DataError>& from, std::vector<DataError>* into) {

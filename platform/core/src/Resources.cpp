@@ -29,6 +29,18 @@ Ref<Object> Resources::Load(std::string_view path) {
   return LoadFitting(path, [](const Object&) { return true; });
 }
 
+Ref<JsonAsset> Resources::LoadDataAsset(std::string_view path) {
+  if (!AssetRegistry::IsValidName(path)) return Load<JsonAsset>(path);  // logs the refusal
+  std::vector<DataError> problems;
+  bool missing = false;
+  const std::string reference = "resources/" + std::string(path);
+  Ref<Object> found = AssetRegistry::Load(
+      reference, [](const Object& o) { return dynamic_cast<const JsonAsset*>(&o) != nullptr; }, &problems, &missing);
+  for (const DataError& e : problems) Debug::LogError(e.what());
+  if (!found && missing) Debug::LogError("Resources.LoadData: no data asset " + reference + ".data.json");
+  return found.As<JsonAsset>();
+}
+
 void Resources::UnloadUnusedAssets() { ++UnloadCalls(); }
 int Resources::unloadUnusedAssetsCalls() { return UnloadCalls(); }
 

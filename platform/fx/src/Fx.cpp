@@ -174,7 +174,23 @@ void ParticleSystem::OnEngineDestroy() { Systems().Remove(this); }
 
 // ---- trails
 
+Bounds ParticleSystemRenderer::localBounds() const {
+  const Ref<ParticleSystem> ps = GetComponent<ParticleSystem>();
+  if (!ps) return {};
+  const ParticleMainSettings& m = ps->mainSettings;
+  const float reach = std::fabs(m.startSpeed) * Mathf::Max(m.startLifetime, 0.0f) + std::fabs(m.startSize) * 0.5f;
+  return Bounds(Vector3::zero(), Vector3(reach, reach, reach) * 2.0f);
+}
+
 void TrailRenderer::Clear() { points_.clear(); }
+
+Bounds TrailRenderer::localBounds() const {
+  if (points_.empty()) return {};
+  const Transform& t = transform();
+  Bounds b(t.InverseTransformPoint(points_.front().position), Vector3::zero());
+  for (const Point& p : points_) b.Encapsulate(t.InverseTransformPoint(p.position));
+  return b;
+}
 
 Vector3 TrailRenderer::GetPosition(int index) const {
   if (index < 0 || index >= positionCount())
@@ -183,6 +199,7 @@ Vector3 TrailRenderer::GetPosition(int index) const {
 }
 
 void TrailRenderer::EngineAdvance(float now) {
+  if (!enabled()) return;
   TrackPoints(points_, emitting, transform().position(), now, time, minVertexDistance);
 }
 
@@ -251,19 +268,23 @@ void RegisterFxTypes(TypeRegistry& registry) {
       .Field("main", &ParticleSystem::mainSettings)
       .Field("emission", &ParticleSystem::emissionSettings)
       .Field("shapeEnabled", &ParticleSystem::shapeEnabled);
-  registry.Register<ParticleSystemRenderer, Behaviour>("ParticleSystemRenderer")
-      .Field("sharedMaterial", &ParticleSystemRenderer::sharedMaterial)
-      .Field("lengthScale", &ParticleSystemRenderer::lengthScale)
-      .Field("velocityScale", &ParticleSystemRenderer::velocityScale)
-      .Field("renderMode", &ParticleSystemRenderer::renderMode);
-  registry.Register<TrailRenderer, Behaviour>("TrailRenderer")
-      .Field("time", &TrailRenderer::time)
-      .Field("emitting", &TrailRenderer::emitting)
-      .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
-      .Field("widthMultiplier", &TrailRenderer::widthMultiplier)
-      .Field("startColor", &TrailRenderer::startColor)
-      .Field("endColor", &TrailRenderer::endColor)
-      .Field("sharedMaterial", &TrailRenderer::sharedMaterial);
+  {
+    auto psr = registry.Register<ParticleSystemRenderer, Renderer>("ParticleSystemRenderer");
+    Renderer::ReflectBase(psr);
+    psr.Field("lengthScale", &ParticleSystemRenderer::lengthScale)
+        .Field("velocityScale", &ParticleSystemRenderer::velocityScale)
+        .Field("renderMode", &ParticleSystemRenderer::renderMode);
+  }
+  {
+    auto trail = registry.Register<TrailRenderer, Renderer>("TrailRenderer");
+    Renderer::ReflectBase(trail);
+    trail.Field("time", &TrailRenderer::time)
+        .Field("emitting", &TrailRenderer::emitting)
+        .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
+        .Field("widthMultiplier", &TrailRenderer::widthMultiplier)
+        .Field("startColor", &TrailRenderer::startColor)
+        .Field("endColor", &TrailRenderer::endColor);
+  }
   registry.Register<fx::KitTrail>("KitTrail")
       .Field("TrailData", &fx::KitTrail::TrailData)
       .Field("Emit", &fx::KitTrail::Emit)

@@ -34,7 +34,7 @@ struct State {
   Input::UiClickResolver resolver;
   std::set<std::string, std::less<>> reportedBadKeyNames;
   Engine* engine = nullptr;
-  Engine::HookId hook = 0;
+  Engine::HookId hook = 0, mouseHook = 0;
 };
 
 State& S() {
@@ -48,6 +48,7 @@ void EnsureAttached() {
   if (!e || s.engine == e) return;
   s.engine = e;
   s.hook = e->AddPhaseHook(Phase::InputLatch, &Input::LatchFrame);
+  s.mouseHook = e->AddPhaseHook(Phase::InputDispatch, &Input::DispatchMouseMessages);
   e->AddStaticReset(&Input::Reset);
 }
 
@@ -134,6 +135,16 @@ void ApplyUiClick(const std::string& path) {
   ApplyMouse({*centre, 0, false});
 }
 
+void ApplyMouseClick(const std::string& path) {
+  const std::optional<Vector2> point = Input::ScreenPointOfObject(path);
+  if (!point) {
+    Debug::LogError("Input: mouse click on " + path + ": no such object in front of the main camera");
+    return;
+  }
+  ApplyMouse({*point, 0, true});
+  ApplyMouse({*point, 0, false});
+}
+
 void QueueApplicationEvents(const FrameEvents& events) {
   Engine* e = Engine::CurrentOrNull();
   if (!e) return;
@@ -172,6 +183,7 @@ void FrameEvents::Append(const FrameEvents& o) {
   mouse.insert(mouse.end(), o.mouse.begin(), o.mouse.end());
   touches.insert(touches.end(), o.touches.begin(), o.touches.end());
   uiClicks.insert(uiClicks.end(), o.uiClicks.begin(), o.uiClicks.end());
+  mouseClicks.insert(mouseClicks.end(), o.mouseClicks.begin(), o.mouseClicks.end());
   app.insert(app.end(), o.app.begin(), o.app.end());
   quit = quit || o.quit;
 }
@@ -224,6 +236,7 @@ void Input::BeginFrame(const FrameEvents& events) {
   for (const FrameEvents::Mouse& m : events.mouse) ApplyMouse(m);
   for (const FrameEvents::TouchEvent& t : events.touches) ApplyTouch(t);
   for (const std::string& path : events.uiClicks) ApplyUiClick(path);
+  for (const std::string& path : events.mouseClicks) ApplyMouseClick(path);
   if (std::none_of(s.touches.begin(), s.touches.end(), FingerDown) &&
       std::none_of(s.touches.begin(), s.touches.end(), [&](const TouchState& t) { return t.touch.fingerId == s.primaryFinger; }))
     s.primaryFinger.reset();
@@ -233,8 +246,12 @@ void Input::BeginFrame(const FrameEvents& events) {
 
 void Input::Reset() {
   State& s = S();
-  if (s.engine) s.engine->RemovePhaseHook(s.hook);
+  if (s.engine) {
+    s.engine->RemovePhaseHook(s.hook);
+    s.engine->RemovePhaseHook(s.mouseHook);
+  }
   s = State{};
+  ResetMouseTargets();
 }
 
 namespace {
@@ -253,6 +270,7 @@ void InputInjector::TouchEvent(int fingerId, TouchPhase phase, float x, float y)
   Injected().touches.push_back({fingerId, phase, Vector2(x, y)});
 }
 void InputInjector::UiClick(std::string objectPath) { Injected().uiClicks.push_back(std::move(objectPath)); }
+void InputInjector::MouseClickOn(std::string objectPath) { Injected().mouseClicks.push_back(std::move(objectPath)); }
 void InputInjector::AppFocus(bool focused) { Injected().app.push_back({FrameEvents::App::Focus, focused}); }
 void InputInjector::AppPause(bool paused) { Injected().app.push_back({FrameEvents::App::Pause, paused}); }
 void InputInjector::Events(const FrameEvents& events) { Injected().Append(events); }

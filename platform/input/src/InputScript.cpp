@@ -1,5 +1,6 @@
 #include "engine/InputScript.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -75,7 +76,25 @@ struct LineParser {
     OnlyKeys(j, {"frame", "t", "mouse"}, {});
     const json& m = j["mouse"];
     if (!m.is_object()) Fail("\"mouse\" must be an object with x and y");
-    OnlyKeys(m, {"x", "y", "button", "action"}, "mouse");
+    OnlyKeys(m, {"x", "y", "button", "action", "object"}, "mouse");
+    // A click presses and releases button 0 in one frame, at a screen point or where the main camera
+    // shows the named object.
+    const bool click = m.contains("action") && m["action"] == json("click");
+    if (click && m.contains("button") && m["button"] != json(0)) Fail("a mouse \"click\" is made with button 0");
+    if (m.contains("object")) {
+      if (!click) Fail("a mouse \"object\" needs \"action\": \"click\"");
+      if (m.contains("x") || m.contains("y")) Fail("a mouse click names an object or x and y, not both");
+      std::string object = Text(m, "object");
+      if (object.empty()) Fail("mouse \"object\" must name an object path");
+      out.mouseClicks.push_back(std::move(object));
+      return;
+    }
+    if (click) {
+      const Vector2 at(Number(m, "x"), Number(m, "y"));
+      out.mouse.push_back({at, 0, true});
+      out.mouse.push_back({at, 0, false});
+      return;
+    }
     FrameEvents::Mouse event{Vector2(Number(m, "x"), Number(m, "y")), -1, false};
     if (m.contains("button")) {
       const json& b = m["button"];
@@ -152,7 +171,17 @@ std::unique_ptr<ScriptedInputSource> ScriptedInputSource::Parse(std::string_view
     else p.Quit(j, line.events);
     source->lines_.push_back(std::move(line));
   }
+  source->BuildSchedule();
   return source;
+}
+
+void ScriptedInputSource::BuildSchedule() {
+  byFrame_.clear();
+  byTime_.clear();
+  for (std::size_t i = 0; i < lines_.size(); ++i) (lines_[i].frame ? byFrame_ : byTime_).push_back(i);
+  std::stable_sort(byFrame_.begin(), byFrame_.end(), [&](std::size_t a, std::size_t b) { return *lines_[a].frame < *lines_[b].frame; });
+  std::stable_sort(byTime_.begin(), byTime_.end(), [&](std::size_t a, std::size_t b) { return *lines_[a].time < *lines_[b].time; });
+  frameCursor_ = timeCursor_ = 0;
 }
 
 std::unique_ptr<ScriptedInputSource> ScriptedInputSource::Load(const std::filesystem::path& file) {
@@ -166,10 +195,16 @@ std::unique_ptr<ScriptedInputSource> ScriptedInputSource::Load(const std::filesy
 void ScriptedInputSource::Poll(double frameTime, FrameEvents& out) { PollAt(Time::frameCount(), frameTime, out); }
 
 void ScriptedInputSource::PollAt(int frame, double time, FrameEvents& out) {
-  for (Line& line : lines_) {
+  due_.clear();
+  for (; frameCursor_ < byFrame_.size() && *lines_[byFrame_[frameCursor_]].frame <= frame; ++frameCursor_)
+    due_.push_back(byFrame_[frameCursor_]);
+  for (; timeCursor_ < byTime_.size() && *lines_[byTime_[timeCursor_]].time <= time + 1e-6; ++timeCursor_)
+    due_.push_back(byTime_[timeCursor_]);
+  // Lines due together arrive in script order.
+  std::sort(due_.begin(), due_.end());
+  for (std::size_t i : due_) {
+    Line& line = lines_[i];
     if (line.done) continue;
-    const bool due = line.frame ? *line.frame <= frame : *line.time <= time + 1e-6;
-    if (!due) continue;
     out.Append(line.events);
     line.done = true;
     ++delivered_;

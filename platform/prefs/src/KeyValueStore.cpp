@@ -56,6 +56,23 @@ struct Attempt {
 Attempt Damaged(std::string reason) { return {OpenOutcome::Damaged, std::move(reason)}; }
 Attempt Unusable(std::string reason) { return {OpenOutcome::Unusable, std::move(reason)}; }
 
+// The path as a file: URI (percent-encoding what the URI syntax reserves).
+std::string UriPath(const std::filesystem::path& file) {
+  const std::string raw = std::filesystem::absolute(file).string();
+  std::string out;
+  for (const char c : raw) {
+    if (c == '%' || c == '?' || c == '#') {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += '%';
+      out += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+      out += kHex[static_cast<unsigned char>(c) & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 Attempt FromCode(sqlite3* db, int rc, std::string_view what) {
   std::string reason = std::string(what) + ": " + sqlite3_errmsg(db);
   return IsDamageCode(rc) ? Damaged(std::move(reason)) : Unusable(std::move(reason));
@@ -152,9 +169,36 @@ bool HasForeignHeader(const std::filesystem::path& file) {
          std::string_view(header, sizeof header) != std::string_view("SQLite format 3\0", 16);
 }
 
+std::filesystem::path WithSuffix(const std::filesystem::path& p, std::string_view suffix) {
+  std::filesystem::path r = p;
+  r += std::string(suffix);
+  return r;
+}
+
+std::uintmax_t SizeOr(const std::filesystem::path& p, std::uintmax_t fallback) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(p, ec);
+  return ec ? fallback : size;
+}
+
+// A file cut to nothing; a store that SQLite has not checkpointed yet keeps its data in the -wal.
+bool IsTruncatedToNothing(const std::filesystem::path& file) {
+  return SizeOr(file, 1) == 0 && SizeOr(WithSuffix(file, "-wal"), 0) == 0;
+}
+
+int& ReadWriteOpenFailures() {
+  static int count = 0;
+  return count;
+}
+
 Attempt TryOpen(const std::filesystem::path& file, sqlite3*& db) {
   db = nullptr;
+  if (IsTruncatedToNothing(file)) return Damaged("the file is empty (0 bytes)");
   if (HasForeignHeader(file)) return Damaged("not a database: the file has no SQLite header");
+  if (ReadWriteOpenFailures() > 0) {
+    --ReadWriteOpenFailures();
+    return Unusable("unable to open database file for writing (injected)");
+  }
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   if (ec) return Unusable("cannot create the folder " + file.parent_path().string() + ": " + ec.message());
@@ -174,6 +218,28 @@ Attempt TryOpen(const std::filesystem::path& file, sqlite3*& db) {
   return a;
 }
 
+// A store whose folder refuses writes can still be read: first as usual, then as an immutable file
+// (SQLite cannot create the companions a WAL file wants next to it).
+Attempt TryOpenReadOnly(const std::filesystem::path& file, sqlite3*& db) {
+  Attempt last = Unusable("open failed");
+  for (const char* query : {"?mode=ro", "?mode=ro&immutable=1"}) {
+    db = nullptr;
+    const std::string uri = "file:" + UriPath(file) + query;
+    const int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    Attempt a = rc == SQLITE_OK ? Attempt{} : db ? FromCode(db, rc, "open read-only") : Unusable("open read-only failed");
+    int version = 0;
+    if (a.outcome == OpenOutcome::Ok) a = QuickCheck(db);
+    if (a.outcome == OpenOutcome::Ok) a = ReadUserVersion(db, version);
+    if (a.outcome == OpenOutcome::Ok && version != kSchemaVersion) a = Unusable("no store of this version");
+    if (a.outcome == OpenOutcome::Ok) a = CheckSchema(db);
+    if (a.outcome == OpenOutcome::Ok) return a;
+    sqlite3_close(db);
+    db = nullptr;
+    last = a;
+  }
+  return last;
+}
+
 std::string UtcStamp() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -183,11 +249,6 @@ std::string UtcStamp() {
   return buf;
 }
 
-std::filesystem::path WithSuffix(const std::filesystem::path& p, std::string_view suffix) {
-  std::filesystem::path r = p;
-  r += std::string(suffix);
-  return r;
-}
 
 // Renames the file and its -wal/-shm companions; empty path when the main file could not be moved.
 std::filesystem::path MoveAside(const std::filesystem::path& file) {
@@ -271,10 +332,26 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
     }
   }
   if (a.outcome != OpenOutcome::Ok) {
-    Debug::LogError("Preference store " + file.string() + " cannot be used (" + a.reason +
-                    "); values are kept in memory only for this run");
     r.inMemoryFallback = true;
     if (r.reason.empty()) r.reason = a.reason;
+    std::error_code ec;
+    if (!r.recoveredFromCorruption && std::filesystem::is_regular_file(file, ec) &&
+        TryOpenReadOnly(file, db).outcome == OpenOutcome::Ok) {
+      Debug::LogError("Preference store " + file.string() + " cannot be written (" + a.reason +
+                      "); its stored values are read, and this run's changes are kept in memory only");
+      r.readOnly = true;
+      auto store = std::unique_ptr<KeyValueStore>(new KeyValueStore());
+      store->db_ = db;
+      store->file_ = file;
+      store->LoadAll(store->entries_);
+      for (const auto& [key, entry] : store->entries_) store->nextOrder_ = std::max(store->nextOrder_, entry.order + 1);
+      sqlite3_close(store->db_);
+      store->db_ = nullptr;
+      store->file_.clear();
+      return store;
+    }
+    Debug::LogError("Preference store " + file.string() + " cannot be used (" + a.reason +
+                    "); values are kept in memory only for this run");
     return InMemory();
   }
   auto store = std::unique_ptr<KeyValueStore>(new KeyValueStore());
@@ -418,6 +495,7 @@ std::vector<std::string> KeyValueStore::Keys() const {
 }
 
 void KeyValueStore::InjectWriteFailures(int count) { failuresToInject_ = std::max(0, count); }
+void KeyValueStore::InjectReadWriteOpenFailures(int count) { ReadWriteOpenFailures() = std::max(0, count); }
 
 bool KeyValueStore::ChangedExternally() {
   if (!db_) return false;

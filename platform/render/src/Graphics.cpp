@@ -136,11 +136,13 @@ void RenderCamera(Camera& cam) {
     explicit DepthGuard(int& d) : depth(d) { ++depth; }
     ~DepthGuard() { --depth; }
   } depthGuard(s.renderDepth);
+  const std::vector<const Renderer*>& lodHidden = engine::detail::RenderersHiddenByLod(cam);
   for (Renderer* candidate : engine::detail::AllObjectsOfType<Renderer>()) {
     if (!engine::detail::IsFindable(*candidate)) continue;
     Renderer& renderer = *candidate;
     const Ref<Renderer> r(candidate);
     if (!renderer.enabled() || renderer.isMarkedForDestroy()) continue;
+    if (!lodHidden.empty() && std::binary_search(lodHidden.begin(), lodHidden.end(), candidate)) continue;
     if (!LayerInMask(renderer.gameObject()->layer(), mask)) continue;
     if (!GeometryUtility::TestPlanesAABB(planes, renderer.bounds())) continue;
     culled.push_back(&renderer);
@@ -164,6 +166,10 @@ void RenderCamera(Camera& cam) {
     target.Clear(cam.backgroundColor());
     rec().cleared = true;
     rec().clearColor = cam.backgroundColor();
+    if (cam.clearFlags() == CameraClearFlags::Skybox) {
+      const Ref<Skybox> own = go.GetComponent<Skybox>();
+      rec().skybox = own && own->enabled() && own->material() ? own->material() : RenderSettings::skybox();
+    }
   }
   for (Renderer* r : culled) {
     if (r->isDestroyed() || !s.logEnabled) continue;

@@ -518,6 +518,7 @@ void ResetAll() {
   RenderSettings::Reset();
   QualitySettings::Reset();
   LightmapSettings::lightmaps().clear();
+  Gizmos::Reset();
 }
 
 }  // namespace
@@ -541,6 +542,13 @@ void RegisterTypes(TypeRegistry& registry) {
   registry.Register<MeshRenderer, Renderer>("MeshRenderer");
   registry.Register<SkinnedMeshRenderer, Renderer>("SkinnedMeshRenderer");
   registry.Register<Light, Behaviour>("Light");
+  registry.Register<SpriteRenderer, Renderer>("SpriteRenderer");
+  registry.RegisterStruct<LOD>("LOD")
+      .Field("screenRelativeTransitionHeight", &LOD::screenRelativeTransitionHeight)
+      .Field("renderers", &LOD::renderers);
+  registry.Register<LODGroup, Component>("LODGroup");
+  registry.Register<Skybox, Behaviour>("Skybox");
+  registry.Register<OcclusionArea, Component>("OcclusionArea");
 
   AssetRegistry::RegisterKind<Material>(".mat.json", &LoadMaterial);
   AssetRegistry::RegisterKind<Mesh>(".mesh.json", &LoadMeshJson);

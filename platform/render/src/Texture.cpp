@@ -272,19 +272,40 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
   png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8,
                rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 6);
+  // Photos are large and shared at once: the fastest zlib level with the one filter that suits
+  // photographs, instead of trying every filter on every row.
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_set_compression_buffer_size(png, 1 << 18);
+  out.reserve(row.size() * static_cast<std::size_t>(height_) / 4);
   png_write_info(png, info);
   const bool bytes = !isFloatStorage();
   for (int y = height_ - 1; y >= 0; --y) {
     std::uint8_t* p = row.data();
-    for (int x = 0; x < width_; ++x) {
-      const Color32 c = bytes ? rawBytes()[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                                           static_cast<std::size_t>(x)]
-                              : Color32(RawPixel(x, y));
-      *p++ = c.r;
-      *p++ = c.g;
-      *p++ = c.b;
-      if (!rgb) *p++ = c.a;
+    if (bytes) {
+      const Color32* src = rawBytes().data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+      if (rgb) {
+        for (int x = 0; x < width_; ++x, p += 3) {
+          p[0] = src[x].r;
+          p[1] = src[x].g;
+          p[2] = src[x].b;
+        }
+      } else {
+        for (int x = 0; x < width_; ++x, p += 4) {
+          p[0] = src[x].r;
+          p[1] = src[x].g;
+          p[2] = src[x].b;
+          p[3] = src[x].a;
+        }
+      }
+    } else {
+      for (int x = 0; x < width_; ++x) {
+        const Color32 c(RawPixel(x, y));
+        *p++ = c.r;
+        *p++ = c.g;
+        *p++ = c.b;
+        if (!rgb) *p++ = c.a;
+      }
     }
     png_write_row(png, row.data());
   }

@@ -99,7 +99,9 @@ void GameCenterKit::ShowLeaderboard(int timeScope, std::string_view leaderboardI
 }
 
 void GameCenterKit::ResetAchievements() {
-  if (!Admit("ResetAchievements", {}, 0.0)) return;
+  // The stored progress is the device player's own: a reset takes effect signed in or not (the save
+  // format's wipe runs before the sign-in completes).
+  S().record.calls.push_back({"ResetAchievements", {}, 0.0, false});
   Store([](prefs::KeyValueStore& store) {
     for (const std::string& key : store.Keys())
       if (key.starts_with(kAchievementPrefix)) store.DeleteKey(key);

@@ -31,8 +31,9 @@ float InBounce(float u) { return 1.0f - OutBounce(1.0f - u); }
 struct ElasticShape {
   float amplitude, period, offset;
 };
-ElasticShape Elastic(float amplitude, float period) {
-  const float p = period == 0.0f ? 0.3f : period;
+// The in-out form stretches its default period by 1.5, as the equations do.
+ElasticShape Elastic(float amplitude, float period, float defaultPeriod = 0.3f) {
+  const float p = period == 0.0f ? defaultPeriod : period;
   if (amplitude < 1.0f) return {1.0f, p, p / 4.0f};
   return {amplitude, p, p / kTwoPi * Mathf::Asin(1.0f / amplitude)};
 }
@@ -120,13 +121,18 @@ float EvaluateEase(Ease ease, float u, float s, float period) {
     }
     case Ease::InOutElastic: {
       if (u == 0.0f || u == 1.0f) return u;
-      const ElasticShape e = Elastic(s, period);
+      const ElasticShape e = Elastic(s, period, 0.3f * 1.5f);
       const float t = u * 2.0f - 1.0f;
       if (t < 0.0f) return -0.5f * ElasticWave(e, 10.0f * t, t);
       return 0.5f * ElasticWave(e, -10.0f * t, t) + 1.0f;
     }
-    case Ease::InBack: return u * u * ((s + 1.0f) * u - s);
-    case Ease::OutBack: { const float t = u - 1.0f; return t * t * ((s + 1.0f) * t + s) + 1.0f; }
+    // (s + 1) rounds, so the polynomial alone can miss its end point by a float step.
+    case Ease::InBack: return u == 1.0f ? 1.0f : u * u * ((s + 1.0f) * u - s);
+    case Ease::OutBack: {
+      if (u == 0.0f) return 0.0f;
+      const float t = u - 1.0f;
+      return t * t * ((s + 1.0f) * t + s) + 1.0f;
+    }
     case Ease::InOutBack: return BackInOut(u, s);
     case Ease::InBounce: return InBounce(u);
     case Ease::OutBounce: return OutBounce(u);

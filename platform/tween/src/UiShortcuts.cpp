@@ -48,6 +48,18 @@ Tween DOPivot(ui::RectTransform& target, Vector2 end, float duration) {
   return Shortcut<Vector2>(target, [r] { return r->pivot(); }, [r](Vector2 v) { r->set_pivot(v); }, end, duration);
 }
 
+Tween DOPivotX(ui::RectTransform& target, float end, float duration) {
+  Ref<ui::RectTransform> r(&target);
+  return Shortcut<float>(target, [r] { return r->pivot().x; },
+                         [r](float x) { r->set_pivot(Vector2(x, r->pivot().y)); }, end, duration);
+}
+
+Tween DOPivotY(ui::RectTransform& target, float end, float duration) {
+  Ref<ui::RectTransform> r(&target);
+  return Shortcut<float>(target, [r] { return r->pivot().y; },
+                         [r](float y) { r->set_pivot(Vector2(r->pivot().x, y)); }, end, duration);
+}
+
 Tween DOFade(ui::CanvasGroup& target, float end, float duration) {
   Ref<ui::CanvasGroup> g(&target);
   return Shortcut<float>(target, [g] { return g->alpha(); }, [g](float a) { g->set_alpha(a); }, end, duration);
@@ -72,6 +84,12 @@ Tween DOColor(ui::Graphic& target, Color end, float duration) {
 Tween DOFillAmount(ui::Image& target, float end, float duration) {
   Ref<ui::Image> i(&target);
   return Shortcut<float>(target, [i] { return i->fillAmount(); }, [i](float f) { i->set_fillAmount(f); }, end, duration);
+}
+
+Tween DOValue(ui::Slider& target, float end, float duration, bool snapping) {
+  Ref<ui::Slider> s(&target);
+  return Shortcut<float>(target, [s] { return s->value(); }, [s, snapping](float v) { s->set_value(Snap(v, snapping)); },
+                         end, duration);
 }
 
 }  // namespace engine::tween

@@ -42,13 +42,31 @@ void Deliver(const Ref<GameObject>& target, std::string_view method, F&& call) {
   }
 }
 
-void Collect(GameObject& go, Vector2 p, std::vector<Graphic*>& hits) {
-  if (!go.activeInHierarchy()) return;
-  if (auto c = go.GetComponent<Canvas>(); c && !c->enabled()) return;
-  for (Component* c : go.components())
-    if (auto* g = dynamic_cast<Graphic*>(c); g && g->enabled() && g->raycastTarget() && !g->isMarkedForDestroy() && g->Raycast(p))
-      hits.push_back(g);
-  for (Transform* child : go.transform().children()) Collect(detail::OwnerObject(*child), p, hits);
+// The position of a graphic in the depth-first walk of a canvas (each object's graphics in component
+// order, then its children): the sibling indices from the canvas object down, then -1 and the
+// component index. False when the walk from root would not reach it: another branch, an inactive
+// object, or an object whose canvas is disabled on the way.
+bool WalkKey(const GameObject& root, const Graphic& g, std::vector<int>& key) {
+  const std::size_t start = key.size();
+  const GameObject* go = g.ownerUnchecked();
+  if (!go || !go->activeInHierarchy()) return false;
+  const auto& components = go->components();
+  const auto at = std::find(components.begin(), components.end(), static_cast<const Component*>(&g));
+  key.push_back(static_cast<int>(at - components.begin()));
+  key.push_back(-1);
+  for (const GameObject* o = go;; ) {
+    if (auto c = o->GetComponent<Canvas>(); c && !c->enabled()) break;
+    if (o == &root) {
+      std::reverse(key.begin() + static_cast<std::ptrdiff_t>(start), key.end());
+      return true;
+    }
+    const Transform* parent = o->transform().parentUnchecked();
+    if (!parent) break;
+    key.push_back(o->transform().GetSiblingIndex());
+    o = &detail::OwnerObject(*parent);
+  }
+  key.resize(start);
+  return false;
 }
 
 std::vector<Ref<GameObject>> Chain(const Ref<GameObject>& go) {
@@ -81,17 +99,40 @@ Ref<EventSystem> EventSystem::current() {
 
 void EventSystem::RaycastAll(Vector2 p, std::vector<RaycastResult>& results) {
   results.clear();
-  std::vector<Canvas*> roots;
+  // Only the graphics under the point are placed in the hierarchy; the rest cost one bounds test.
+  static std::vector<Graphic*> under;
+  under.clear();
+  for (Graphic* g : State().graphics)
+    if (g->enabled() && g->raycastTarget() && !g->isMarkedForDestroy() && g->Raycast(p)) under.push_back(g);
+  if (under.empty()) return;
+  static std::vector<Canvas*> roots;
+  roots.clear();
   for (Canvas* c : State().canvases)
     if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
   std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder() > b->sortingOrder(); });
-  std::vector<Graphic*> hits;
+  struct Hit {
+    Graphic* graphic;
+    std::size_t begin, end;
+  };
+  static std::vector<Hit> hits;
+  static std::vector<int> keys;
   for (Canvas* c : roots) {
     hits.clear();
-    Collect(*c->ownerUnchecked(), p, hits);
-    for (auto it = hits.rbegin(); it != hits.rend(); ++it)
-      if (GroupStateOf(*(*it)->ownerUnchecked()).blocksRaycasts)
-        results.push_back(RaycastResult{Ref<GameObject>((*it)->ownerUnchecked()), p});
+    keys.clear();
+    for (Graphic* g : under) {
+      const std::size_t begin = keys.size();
+      if (WalkKey(*c->ownerUnchecked(), *g, keys)) hits.push_back({g, begin, keys.size()});
+    }
+    // Later in the walk first.
+    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+      return std::lexicographical_compare(keys.begin() + static_cast<std::ptrdiff_t>(b.begin),
+                                          keys.begin() + static_cast<std::ptrdiff_t>(b.end),
+                                          keys.begin() + static_cast<std::ptrdiff_t>(a.begin),
+                                          keys.begin() + static_cast<std::ptrdiff_t>(a.end));
+    });
+    for (const Hit& h : hits)
+      if (GroupStateOf(*h.graphic->ownerUnchecked()).blocksRaycasts)
+        results.push_back(RaycastResult{Ref<GameObject>(h.graphic->ownerUnchecked()), p});
   }
 }
 
@@ -217,7 +258,8 @@ void EventSystem::Move(PointerEventData& d, Vector2 p) {
   const Ref<GameObject> hit = RaycastTop(p);
   d.pointerCurrentRaycast = RaycastResult{hit, p};
   UpdateHover(d, hit);
-  if (!d.pointerDrag) return;
+  // A resting finger is reported every frame; only a pointer that moved drags.
+  if (!d.pointerDrag || (d.delta.x == 0.0f && d.delta.y == 0.0f)) return;
   if (!d.dragging) {
     const float threshold = static_cast<float>(pixelDragThreshold);
     if (d.useDragThreshold && (p - d.pressPosition).sqrMagnitude() < threshold * threshold) return;

@@ -174,8 +174,11 @@ void Graphic::Rebuild() {
 }
 
 bool Graphic::Raycast(Vector2 screenPoint) const {
-  auto* rt = dynamic_cast<const RectTransform*>(&transform());
-  return rt && rt->ContainsScreenPoint(screenPoint);
+  if (!raycastRectResolved_) {
+    raycastRect_ = dynamic_cast<const RectTransform*>(&transform());
+    raycastRectResolved_ = true;
+  }
+  return raycastRect_ && raycastRect_->ContainsScreenPoint(screenPoint);
 }
 
 void Graphic::OnEngineEnable() {

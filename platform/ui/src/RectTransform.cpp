@@ -1,5 +1,8 @@
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine::ui {
 
 const RectTransform* RectTransform::parentRect() const {
@@ -126,6 +129,29 @@ void RectTransform::GetWorldCorners(std::array<Vector3, 4>& corners) const {
 }
 
 bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {
+  if (bounds_.changeVersion != changeVersion() || bounds_.layoutVersion != layoutVersion_) {
+    std::array<Vector3, 4> corners;
+    GetWorldCorners(corners);
+    Bounds b{corners[0].x, corners[0].y, corners[0].x, corners[0].y, changeVersion(), layoutVersion_};
+    for (const Vector3& c : corners) {
+      b.xMin = std::min(b.xMin, c.x);
+      b.yMin = std::min(b.yMin, c.y);
+      b.xMax = std::max(b.xMax, c.x);
+      b.yMax = std::max(b.yMax, c.y);
+    }
+    // Padded, so that rounding never rejects a point the exact test below accepts.
+    const float pad = 1e-3f * std::max({1.0f, b.xMax - b.xMin, b.yMax - b.yMin, std::abs(b.xMin), std::abs(b.yMin),
+                                        std::abs(b.xMax), std::abs(b.yMax)});
+    b.xMin -= pad;
+    b.yMin -= pad;
+    b.xMax += pad;
+    b.yMax += pad;
+    bounds_ = b;
+  }
+  // NaN bounds (a degenerate scale) never reject: the exact test decides.
+  if (screenPoint.x < bounds_.xMin || screenPoint.x > bounds_.xMax || screenPoint.y < bounds_.yMin ||
+      screenPoint.y > bounds_.yMax)
+    return false;
   const Vector3 local = InverseTransformPoint(Vector3(screenPoint.x, screenPoint.y, 0.0f));
   const Rect r = rect();
   return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "UiState.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/Engine.h"
 #include "engine/MathText.h"
 #include "engine/TMP_Text.h"
@@ -75,6 +76,7 @@ void RegisterTypes(TypeRegistry& r) {
   r.Register<Scrollbar, Selectable>("Scrollbar");
   r.Register<ScrollRect, Behaviour>("ScrollRect");
   r.Register<EventSystem, Behaviour>("EventSystem");
+  RegisterEventTriggerTypes(r);
   r.Register<TMP_Text, MaskableGraphic>("TMP_Text");
   r.Register<TextMeshProUGUI, TMP_Text>("TextMeshProUGUI");
   r.Register<TextMeshPro, TMP_Text>("TextMeshPro");

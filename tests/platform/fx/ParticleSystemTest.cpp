@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Fx.h"
+#include "engine/Render.h"
 #include "support/EngineFixture.h"
 
 namespace engine {
@@ -9,6 +10,7 @@ namespace {
 class FxTest : public test::EngineFixture {
 protected:
   void RegisterTypes(TypeRegistry& r) override {
+    if (!r.Find("Renderer")) render::RegisterTypes(r);
     if (!r.Find("ParticleSystem")) RegisterFxTypes(r);
   }
   Ref<ParticleSystem> System(float rate, float lifetime, bool loop = true, float duration = 5.0f) {

@@ -46,6 +46,29 @@ TEST(InputScript, LinesAreDueByFrameOrTime) {
   EXPECT_TRUE(script->finished());
 }
 
+TEST(InputScript, LinesDueTogetherArriveInScriptOrderWhateverTheirTriggers) {
+  // Out of order on purpose: the script's order decides, not the frame or the time.
+  auto script = ScriptedInputSource::Parse(R"({"frame": 4, "key": "A", "action": "down"}
+{"t": 0.05, "key": "B", "action": "down"}
+{"frame": 2, "key": "C", "action": "down"}
+{"frame": 4, "key": "D", "action": "down"}
+{"t": 0.01, "key": "E", "action": "down"}
+{"frame": 9, "key": "F", "action": "down"})");
+  auto keys = [&](int frame, double time) {
+    FrameEvents out;
+    script->PollAt(frame, time, out);
+    std::string names;
+    for (const FrameEvents::Key& k : out.keys) names += KeyCodeName(k.key);
+    return names;
+  };
+  EXPECT_EQ(keys(1, 0.0), "");
+  EXPECT_EQ(keys(4, 0.1), "ABCDE");
+  EXPECT_EQ(keys(5, 0.2), "");
+  EXPECT_FALSE(script->finished());
+  EXPECT_EQ(keys(9, 0.3), "F");
+  EXPECT_TRUE(script->finished());
+}
+
 TEST(InputScript, MalformedLinesAreReportedByNumber) {
   struct Case {
     const char* text;

@@ -237,6 +237,10 @@ void NewerVersion(const fs::path& f) {
   sqlite3_exec(db, "PRAGMA user_version = 2", nullptr, nullptr, nullptr);
   sqlite3_close(db);
 }
+void Truncated(const fs::path& f) {
+  { KeyValueStore::Open(f)->SetInt("k", 1); }
+  fs::resize_file(f, 0);
+}
 void ForeignSchema(const fs::path& f) {
   sqlite3* db = nullptr;
   sqlite3_open(f.c_str(), &db);
@@ -247,18 +251,88 @@ void ForeignSchema(const fs::path& f) {
 INSTANTIATE_TEST_SUITE_P(KeyValueStore, DamagedFiles,
                          ::testing::Values(DamagedCase{"Garbage", &Garbage, "not a database", true},
                                            DamagedCase{"NewerVersion", &NewerVersion, "user_version 2"},
-                                           DamagedCase{"ForeignSchema", &ForeignSchema, "schema"}),
+                                           DamagedCase{"ForeignSchema", &ForeignSchema, "schema"},
+                                           DamagedCase{"Truncated", &Truncated, "empty (0 bytes)"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StoreFiles, EmptyFileIsAFreshStore) {
-  WriteBytes(file, "");
+TEST_F(StoreFiles, ANewStoreThatWasNeverClosedIsNotTakenForATruncatedOne) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto store = KeyValueStore::Open(file);
+    store->SetInt("first", 1);
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  LogCapture log;
+  auto store = KeyValueStore::Open(file);
+  EXPECT_EQ(store->GetInt("first"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
+  EXPECT_TRUE(MovedAsideFiles().empty());
+}
+
+// The folder refuses writes (simulated at the open, since a test run as root may write anywhere).
+TEST_F(StoreFiles, AStoreThatCannotBeWrittenIsReadAndKeepsTheRunsWritesInMemory) {
+  {
+    auto store = KeyValueStore::Open(file);
+    store->SetInt("progress", 7);
+    store->SetString("name", "rider");
+  }
   LogCapture log;
   OpenReport report;
+  KeyValueStore::InjectReadWriteOpenFailures(1);
   auto store = KeyValueStore::Open(file, &report);
+  EXPECT_TRUE(report.inMemoryFallback);
+  EXPECT_TRUE(report.readOnly);
   EXPECT_FALSE(report.recoveredFromCorruption);
-  EXPECT_EQ(log.Count(LogLevel::Error), 0);
-  store->SetInt("k", 1);
+  EXPECT_TRUE(store->inMemory());
+  EXPECT_EQ(store->GetInt("progress"), 7);
+  EXPECT_EQ(store->GetString("name"), "rider");
+  store->SetInt("progress", 8);
+  store->SetInt("more", 1);
+  store->DeleteKey("name");
+  EXPECT_EQ(store->GetInt("progress"), 8);
+  EXPECT_EQ(store->Keys(), (std::vector<std::string>{"progress", "more"}));
+  EXPECT_TRUE(log.ExpectOnly(LogLevel::Error, 1)) << log.Dump();
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be written"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, file.string()));
+  store.reset();
+  auto later = KeyValueStore::Open(file);
+  EXPECT_EQ(later->GetInt("progress"), 7) << "the file is untouched";
+  EXPECT_EQ(later->GetString("name"), "rider");
   EXPECT_TRUE(MovedAsideFiles().empty());
+}
+
+// The same with a real folder without write permission, opened by an unprivileged process.
+TEST_F(StoreFiles, AStoreInAFolderWithoutWritePermissionIsRead) {
+  {
+    auto store = KeyValueStore::Open(file);
+    store->SetInt("progress", 7);
+  }
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+    OpenReport report;
+    auto store = KeyValueStore::Open(file, &report);
+    if (!report.readOnly) ::_exit(11);
+    if (store->GetInt("progress") != 7) ::_exit(12);
+    store->SetInt("progress", 8);
+    if (store->GetInt("progress") != 8) ::_exit(13);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: cannot drop privileges, 11: not read-only, 12: value lost, 13: write lost";
+  EXPECT_EQ(KeyValueStore::Open(file)->GetInt("progress"), 7);
 }
 
 TEST_F(StoreFiles, MalformedRowReadsAsMissingAndStaysInTheFile) {

@@ -48,13 +48,21 @@ TEST_F(GameCenterKitTest, ReportsWhileSignedOutAreDroppedAndRecorded) {
   GameCenterKit::ReportAchievement("ach", 50.0f);
   GameCenterKit::ReportScore(100, "1-1");
   GameCenterKit::ShowLeaderboard(2, "1-1");
-  GameCenterKit::ResetAchievements();
-  for (const char* method : {"ReportAchievement", "ReportScore", "ShowLeaderboard", "ResetAchievements"}) {
+  for (const char* method : {"ReportAchievement", "ReportScore", "ShowLeaderboard"}) {
     EXPECT_EQ(GameCenterKit::record().Count(method, true), 1) << method;
     EXPECT_EQ(GameCenterKit::record().Count(method, false), 0) << method;
   }
   EXPECT_EQ(GameCenterKit::storedAchievementPercent("ach"), 0.0f);
   EXPECT_FALSE(GameCenterKit::storedBestScore("1-1"));
+}
+
+TEST_F(GameCenterKitTest, ResetWhileSignedOutClearsTheStoredProgress) {
+  SignIn();
+  GameCenterKit::ReportAchievement("flips", 60.0f);
+  GameCenterKit::Configure({});  // signed out, as at the start of the next run
+  GameCenterKit::ResetAchievements();
+  EXPECT_EQ(GameCenterKit::record().Count("ResetAchievements", false), 1);
+  EXPECT_EQ(GameCenterKit::storedAchievementPercent("flips"), 0.0f);
 }
 
 TEST_F(GameCenterKitTest, AchievementKeepsTheMaximumAndResetClearsIt) {

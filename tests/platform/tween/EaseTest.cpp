@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "engine/AnimationCurve.h"
 #include "engine/DOTween.h"
 
@@ -58,6 +61,113 @@ TEST(Ease, KitNumberingAndOvershootParameter) {
   EXPECT_EQ(static_cast<int>(Ease::InOutBounce), 31);
   EXPECT_LT(EvaluateEase(Ease::OutBack, 0.5f, 0.5f), EvaluateEase(Ease::OutBack, 0.5f));
   EXPECT_FALSE(EaseFromName("Flash").has_value());
+}
+
+// Penner's equations with b = 0, c = 1, d = 1, in double.
+double Penner(Ease e, double t, double s, double period) {
+  const double pi = 3.14159265358979323846;
+  auto outBounce = [](double x) {
+    if (x < 1 / 2.75) return 7.5625 * x * x;
+    if (x < 2 / 2.75) { x -= 1.5 / 2.75; return 7.5625 * x * x + 0.75; }
+    if (x < 2.5 / 2.75) { x -= 2.25 / 2.75; return 7.5625 * x * x + 0.9375; }
+    x -= 2.625 / 2.75;
+    return 7.5625 * x * x + 0.984375;
+  };
+  auto elastic = [&](double p, double& a, double& o) {
+    if (a < 1) { a = 1; o = p / 4; } else { o = p / (2 * pi) * std::asin(1 / a); }
+  };
+  switch (e) {
+    case Ease::Linear: return t;
+    case Ease::InSine: return 1 - std::cos(t * pi / 2);
+    case Ease::OutSine: return std::sin(t * pi / 2);
+    case Ease::InOutSine: return -0.5 * (std::cos(pi * t) - 1);
+    case Ease::InQuad: return t * t;
+    case Ease::Unset:
+    case Ease::OutQuad: return -t * (t - 2);
+    case Ease::InOutQuad: { t *= 2; if (t < 1) return 0.5 * t * t; t -= 1; return -0.5 * (t * (t - 2) - 1); }
+    case Ease::InCubic: return t * t * t;
+    case Ease::OutCubic: t -= 1; return t * t * t + 1;
+    case Ease::InOutCubic: { t *= 2; if (t < 1) return 0.5 * t * t * t; t -= 2; return 0.5 * (t * t * t + 2); }
+    case Ease::InQuart: return t * t * t * t;
+    case Ease::OutQuart: t -= 1; return -(t * t * t * t - 1);
+    case Ease::InOutQuart: { t *= 2; if (t < 1) return 0.5 * t * t * t * t; t -= 2; return -0.5 * (t * t * t * t - 2); }
+    case Ease::InQuint: return t * t * t * t * t;
+    case Ease::OutQuint: t -= 1; return t * t * t * t * t + 1;
+    case Ease::InOutQuint: { t *= 2; if (t < 1) return 0.5 * t * t * t * t * t; t -= 2; return 0.5 * (t * t * t * t * t + 2); }
+    case Ease::InExpo: return t == 0 ? 0 : std::pow(2, 10 * (t - 1));
+    case Ease::OutExpo: return t == 1 ? 1 : 1 - std::pow(2, -10 * t);
+    case Ease::InOutExpo: {
+      if (t == 0 || t == 1) return t;
+      t *= 2;
+      if (t < 1) return 0.5 * std::pow(2, 10 * (t - 1));
+      return 0.5 * (2 - std::pow(2, -10 * (t - 1)));
+    }
+    case Ease::InCirc: return -(std::sqrt(1 - t * t) - 1);
+    case Ease::OutCirc: t -= 1; return std::sqrt(1 - t * t);
+    case Ease::InOutCirc: { t *= 2; if (t < 1) return -0.5 * (std::sqrt(1 - t * t) - 1); t -= 2; return 0.5 * (std::sqrt(1 - t * t) + 1); }
+    case Ease::InElastic: {
+      if (t == 0 || t == 1) return t;
+      double p = period == 0 ? 0.3 : period, a = s, o = 0;
+      elastic(p, a, o);
+      t -= 1;
+      return -(a * std::pow(2, 10 * t) * std::sin((t - o) * 2 * pi / p));
+    }
+    case Ease::OutElastic: {
+      if (t == 0 || t == 1) return t;
+      double p = period == 0 ? 0.3 : period, a = s, o = 0;
+      elastic(p, a, o);
+      return a * std::pow(2, -10 * t) * std::sin((t - o) * 2 * pi / p) + 1;
+    }
+    case Ease::InOutElastic: {
+      if (t == 0 || t == 1) return t;
+      double p = period == 0 ? 0.3 * 1.5 : period, a = s, o = 0;
+      elastic(p, a, o);
+      t = t * 2 - 1;
+      if (t < 0) return -0.5 * (a * std::pow(2, 10 * t) * std::sin((t - o) * 2 * pi / p));
+      return a * std::pow(2, -10 * t) * std::sin((t - o) * 2 * pi / p) * 0.5 + 1;
+    }
+    case Ease::InBack: return t * t * ((s + 1) * t - s);
+    case Ease::OutBack: t -= 1; return t * t * ((s + 1) * t + s) + 1;
+    case Ease::InOutBack: {
+      s *= 1.525;
+      t *= 2;
+      if (t < 1) return 0.5 * (t * t * ((s + 1) * t - s));
+      t -= 2;
+      return 0.5 * (t * t * ((s + 1) * t + s) + 2);
+    }
+    case Ease::InBounce: return 1 - outBounce(1 - t);
+    case Ease::OutBounce: return outBounce(t);
+    case Ease::InOutBounce: return t < 0.5 ? (1 - outBounce(1 - t * 2)) * 0.5 : outBounce(t * 2 - 1) * 0.5 + 0.5;
+  }
+  return t;
+}
+
+// Every ease over a fine grid, with default and explicit parameters, against the equations.
+TEST(Ease, MatchesPennersEquations) {
+  const struct { float s, period; } params[] = {{kDefaultOvershoot, 0.0f}, {0.5f, 0.0f}, {3.3f, 0.4f}};
+  for (int i = 1; i <= static_cast<int>(Ease::InOutBounce); ++i) {
+    const Ease e = static_cast<Ease>(i);
+    for (const auto& p : params) {
+      SCOPED_TRACE(std::string(EaseName(e)) + " s " + std::to_string(p.s) + " period " + std::to_string(p.period));
+      for (int k = 0; k <= 200; ++k) {
+        const float u = static_cast<float>(k) / 200.0f;
+        ASSERT_NEAR(EvaluateEase(e, u, p.s, p.period), Penner(e, u, p.s, p.period), 5e-6) << "u " << u;
+      }
+    }
+  }
+}
+
+// The end points are exact whatever the overshoot: rounding of (s + 1) must not leak into them.
+TEST(Ease, BackEndPointsAreExactForEveryOvershoot) {
+  for (int k = 0; k <= 1000; ++k) {
+    const float s = static_cast<float>(k) * 0.01f;
+    SCOPED_TRACE("overshoot " + std::to_string(s));
+    for (Ease e : {Ease::InBack, Ease::OutBack, Ease::InOutBack}) {
+      ASSERT_EQ(EvaluateEase(e, 0.0f, s), 0.0f);
+      ASSERT_EQ(EvaluateEase(e, 1.0f, s), 1.0f);
+    }
+  }
+  EXPECT_EQ(EvaluateEase(Ease::InBack, 1.0f, 3.3f), 1.0f);
 }
 
 class CurveEase : public ::testing::Test {

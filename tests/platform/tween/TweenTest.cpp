@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/DOTween.h"
@@ -281,6 +282,52 @@ TEST_F(TweenClock, VectorAndColourTweensAndVirtualFloat) {
   EXPECT_FLOAT_EQ(c.r, 0.5f);
   EXPECT_FLOAT_EQ(c.a, 0.5f);
   EXPECT_FLOAT_EQ(virtualValue, 15.0f);
+}
+
+// start + (end - start) x 1 misses the end by a float step in about one case in ten; a finished tween
+// writes its end value as it is, for every value kind and every way of finishing.
+TEST_F(TweenClock, FinishedTweenWritesExactlyItsEndValue) {
+  int offByRounding = 0;
+  for (int k = 0; k < 200; ++k) {
+    const float a = 0.37f + 0.731f * static_cast<float>(k), b = -0.013f + 1.913f * static_cast<float>(k % 17) - 3.1f;
+    if (a + (b - a) * 1.0f != b) ++offByRounding;
+    SCOPED_TRACE("case " + std::to_string(k));
+    float f = a;
+    Vector3 v(a, b, a * 0.5f);
+    Color c(a / 200.0f, 0.3f, 0.7f, 1.0f);
+    Quaternion q = Quaternion::Euler(a, b, 10.0f);
+    const Vector3 vEnd(b, a, b * 0.25f);
+    const Color cEnd(b / 50.0f, 0.11f, 0.93f, 0.17f);
+    const Quaternion qEnd = Quaternion::Euler(b, a * 0.5f, -20.0f);
+    const Ease ease = k % 3 == 0 ? Ease::Linear : (k % 3 == 1 ? Ease::OutQuad : Ease::InBack);
+    DOTween::To([&] { return f; }, [&](float n) { f = n; }, b, 0.3f).SetEase(ease, 3.3f);
+    DOTween::To([&] { return v; }, [&](Vector3 n) { v = n; }, vEnd, 0.3f).SetEase(ease, 3.3f);
+    DOTween::To([&] { return c; }, [&](Color n) { c = n; }, cEnd, 0.3f).SetEase(ease, 3.3f);
+    DOTween::To([&] { return q; }, [&](Quaternion n) { q = n; }, qEnd, 0.3f).SetEase(ease, 3.3f);
+    Frame(0.1f);
+    Frame(0.25f);
+    ASSERT_EQ(f, b);
+    ASSERT_EQ(v, vEnd);
+    ASSERT_EQ(c, cEnd);
+    ASSERT_TRUE(q.x == qEnd.x && q.y == qEnd.y && q.z == qEnd.z && q.w == qEnd.w);
+
+    // Complete, Kill(true), a sequence child and a yoyo back to its start.
+    float g = a, h = a, y = a;
+    DOTween::To([&] { return g; }, [&](float n) { g = n; }, b, 1.0f).Complete();
+    Tween killed = DOTween::To([&] { return h; }, [&](float n) { h = n; }, b, 1.0f);
+    Frame(0.2f);
+    killed.Kill(true);
+    Sequence s = DOTween::Sequence();
+    float z = a;
+    s.Append(DOTween::To([&] { return z; }, [&](float n) { z = n; }, b, 0.5f));
+    DOTween::To([&] { return y; }, [&](float n) { y = n; }, b, 0.5f).SetLoops(2, LoopType::Yoyo);
+    for (int i = 0; i < 3; ++i) Frame(0.4f);
+    ASSERT_EQ(g, b);
+    ASSERT_EQ(h, b);
+    ASSERT_EQ(z, b);
+    ASSERT_EQ(y, a);
+  }
+  EXPECT_GT(offByRounding, 0);  // the cases do reach the rounding
 }
 
 TEST_F(TweenClock, KillById) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/DOTween.h"
 #include "engine/GameObject.h"
 #include "engine/tween/UiShortcuts.h"
@@ -78,4 +80,39 @@ TEST_F(UiTweens, DestroyedTargetEndsItsTween) {
 }
 
 }  // namespace
+// The pivot-axis shortcuts keep the other axis, also when other code moves it meanwhile; the slider's
+// tween goes through its clamp and notifies its listeners.
+TEST_F(UiTweens, PivotAxisAndSliderValue) {
+  Ref<GameObject> go = MakeUiObject("Card");
+  auto& rect = static_cast<ui::RectTransform&>(go->transform());
+  rect.set_pivot(Vector2(0.0f, 0.0f));
+  DOPivotX(rect, 1.0f, 1.0f).SetEase(Ease::Linear);
+  StepFrame(0.25);
+  StepFrame(0.25);
+  rect.set_pivot(Vector2(rect.pivot().x, 0.25f));
+  EXPECT_NEAR(rect.pivot().x, 0.5f, 1e-5f);
+  DOPivotY(rect, 1.0f, 0.5f).SetEase(Ease::Linear);
+  StepFrame(0.25);
+  StepFrame(0.25);
+  EXPECT_EQ(rect.pivot(), Vector2(1.0f, 1.0f));
+
+  Ref<ui::Slider> slider = MakeUiObject("Volume")->AddComponent<ui::Slider>();
+  slider->set_maxValue(10.0f);
+  std::vector<float> heard;
+  slider->onValueChanged.AddListener([&](float v) { heard.push_back(v); });
+  DOValue(*slider, 20.0f, 1.0f).SetEase(Ease::Linear);
+  StepFrame(0.25);
+  EXPECT_FLOAT_EQ(slider->value(), 5.0f);
+  StepFrame(0.25);
+  EXPECT_FLOAT_EQ(slider->value(), 10.0f);  // clamped at its maximum
+  StepFrame(0.25);
+  StepFrame(0.25);
+  EXPECT_FLOAT_EQ(slider->value(), 10.0f);
+  EXPECT_EQ(heard, (std::vector<float>{5.0f, 10.0f}));
+
+  DOValue(*slider, 0.0f, 1.0f, true).SetEase(Ease::Linear);
+  StepFrame(0.33);
+  EXPECT_FLOAT_EQ(slider->value(), 7.0f);  // snapped to whole units
+}
+
 }  // namespace engine::tween

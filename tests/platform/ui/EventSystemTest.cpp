@@ -1,4 +1,5 @@
 #include "UiFixture.h"
+#include "engine/Input.h"
 
 namespace engine::test {
 namespace {
@@ -52,6 +53,21 @@ TEST_F(EventSystemTest, DragAndUpGoToPressTargetAfterLeaving) {
   ui::EventSystem::Process();
   EXPECT_EQ(ra->events, (E{"down", "begin", "drag", "up", "end"}));
   EXPECT_TRUE(rb->events.empty());
+}
+
+TEST_F(EventSystemTest, ARestingFingerIsNoDrag) {
+  const Vector2 p = Centre(a);
+  InputInjector::TouchEvent(0, TouchPhase::Began, p.x, p.y);
+  Step();
+  InputInjector::TouchEvent(0, TouchPhase::Moved, p.x + 20, p.y);
+  Step();
+  Step(5);  // the finger rests: stationary every frame
+  EXPECT_EQ(ra->events, (E{"down", "begin", "drag"}));
+  InputInjector::TouchEvent(0, TouchPhase::Moved, p.x + 30, p.y);
+  Step();
+  InputInjector::TouchEvent(0, TouchPhase::Ended, p.x + 30, p.y);
+  Step();
+  EXPECT_EQ(ra->events, (E{"down", "begin", "drag", "drag", "up", "end"}));
 }
 
 TEST_F(EventSystemTest, TwoPointersOnTwoElementsAtOnce) {

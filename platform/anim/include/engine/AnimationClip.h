@@ -27,10 +27,16 @@ struct AnimationEvent {
   Ref<Object> objectReferenceParameter;
 };
 
+// A curve drives a transform property, or, when `component` names a registered component type, a
+// registered field of the first such component on the object: a float, int or bool field, a channel of
+// a vector or colour field (".x", ".r", ...), through registered structs ("main.startSpeed").
 struct ClipCurve {
   std::string path;  // child path from the animated object; empty for the object itself
   AnimatedProperty property = AnimatedProperty::PositionX;
   AnimationCurve curve;
+  std::string component;  // empty: the transform
+  std::string field;      // the field path on that component
+  bool drivesField() const { return !component.empty(); }
 };
 
 // Problems found while reading a data file: field path and message.
@@ -53,6 +59,8 @@ public:
   void AddEvent(AnimationEvent e);  // kept in time order
   const std::vector<ClipCurve>& curves() const { return curves_; }
   void SetCurve(std::string path, AnimatedProperty property, AnimationCurve curve);
+  // A curve on a registered field of a component (see ClipCurve).
+  void SetCurve(std::string path, std::string componentType, std::string fieldPath, AnimationCurve curve);
 
   // Reads the .anim.json form; problems are appended, and the clip is null when there were any.
   static Ref<AnimationClip> FromJson(const nlohmann::json& doc, std::string name, std::vector<ParseProblem>& problems);

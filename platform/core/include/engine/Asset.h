@@ -1,6 +1,7 @@
 #pragma once
 // Asset loading by kind suffix. Modules register the kinds they own (".mat.json" by render, ".clip.json"
-// by audio, ...); core registers ".txt", ".csv", ".bytes" (TextAsset) and ".prefab.json" (GameObject).
+// by audio, ...); core registers ".txt", ".csv", ".bytes" (TextAsset), ".data.json" (JsonAsset) and
+// ".prefab.json" (GameObject).
 // A reference is a path relative to the data folder without the suffix ("assets/materials/bike_body").
 // Kinds are tried in the fixed order of the data layout (unknown suffixes after, in registration order);
 // the first existing file whose loaded object fits the wanted type wins. Loaded assets are cached by file

@@ -1,5 +1,6 @@
 #pragma once
-// Particle systems and trails as recorded state, advanced in P12 on scaled time. Deterministic: particle
+// Particle systems and trails as recorded state, advanced in P12 on scaled time; their renderers are
+// renderers like any other (materials, culling, draws). Deterministic: particle
 // counts come from rates and lifetimes, never from random draws.
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/Component.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Reflection.h"
+#include "engine/Renderer.h"
 #include "engine/Vector3.h"
 
 namespace engine {
@@ -131,17 +133,19 @@ private:
   bool playing_ = false, emitting_ = false, paused_ = false;
 };
 
-// Material and stretch settings of a particle system, stored for the effects that write them.
-class ParticleSystemRenderer : public Behaviour {
+// Draws its sibling particle system with its materials; the stretch settings are kept for the effects
+// that write them. Its bounds reach as far as a particle can travel in its lifetime.
+class ParticleSystemRenderer : public Renderer {
 public:
-  Ref<Object> sharedMaterial;
   float lengthScale = 2.0f;
   float velocityScale = 0.0f;
   ParticleSystemRenderMode renderMode = ParticleSystemRenderMode::Billboard;
+  Bounds localBounds() const override;
 };
 
-// The positions a transform passed through while emitting, dropping those older than `time`.
-class TrailRenderer : public Behaviour {
+// The positions a transform passed through while emitting, dropping those older than `time`; a
+// disabled renderer records nothing. Its bounds enclose the recorded positions.
+class TrailRenderer : public Renderer {
 public:
   float time = 5.0f;
   bool emitting = true;
@@ -149,11 +153,11 @@ public:
   float widthMultiplier = 1.0f;
   Color startColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
   Color endColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
-  Ref<Object> sharedMaterial;
 
   void Clear();
   int positionCount() const { return static_cast<int>(points_.size()); }
   Vector3 GetPosition(int index) const;  // IndexOutOfRange outside [0, positionCount)
+  Bounds localBounds() const override;
 
   void EngineAdvance(float now);
 

@@ -1,6 +1,6 @@
 #pragma once
 // Keyboard, mouse, touches and virtual buttons, latched once per frame in P0c from the events of the
-// frame (the input source's and the injector's). The mouse messages on colliders are not built yet.
+// frame (the input source's and the injector's). The mouse messages on colliders go out in P4.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +47,7 @@ struct FrameEvents {
   std::vector<Mouse> mouse;
   std::vector<TouchEvent> touches;
   std::vector<std::string> uiClicks;  // object paths: a press and release at the centre of its rect
+  std::vector<std::string> mouseClicks;  // object paths: a button-0 click where the main camera shows it
   std::vector<AppEvent> app;          // queued on the engine: delivered in the next frame's P0b
   bool quit = false;
 
@@ -86,7 +87,16 @@ public:
   // current engine by the first input call; exposed for a loop that wires it itself.
   static void LatchFrame();
   static void BeginFrame(const FrameEvents& events);  // latches exactly these events
+  // P4: OnMouseEnter/Over/Exit/Down/Drag/Up/UpAsButton to the collider under the mouse, seen through
+  // Camera::main(). Installed with the latch; exposed for a loop that wires it itself.
+  static void DispatchMouseMessages();
+  // Where the main camera shows the object (its collider's centre when it has one); none when the
+  // object, the camera or a point in front of it is missing.
+  static std::optional<Vector2> ScreenPointOfObject(std::string_view objectPath);
   static void Reset();                                // all state, source and resolver
+
+private:
+  static void ResetMouseTargets();
 };
 
 // Tests and tools: events for the next latch.
@@ -99,6 +109,7 @@ public:
   static void MouseUp(int button, float x, float y);
   static void TouchEvent(int fingerId, TouchPhase phase, float x, float y);
   static void UiClick(std::string objectPath);
+  static void MouseClickOn(std::string objectPath);  // a button-0 click at the object's screen point
   static void AppFocus(bool focused);
   static void AppPause(bool paused);
   static void Events(const FrameEvents& events);

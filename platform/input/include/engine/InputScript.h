@@ -42,8 +42,15 @@ private:
     FrameEvents events;
     bool done = false;
   };
+  void BuildSchedule();
+
   std::vector<Line> lines_;
   std::size_t delivered_ = 0;
+  // Line indices sorted by frame and by time, each with a cursor past the lines already due, so a
+  // frame's cost does not grow with the script's length.
+  std::vector<std::size_t> byFrame_, byTime_;
+  std::size_t frameCursor_ = 0, timeCursor_ = 0;
+  std::vector<std::size_t> due_;
 };
 
 }  // namespace engine

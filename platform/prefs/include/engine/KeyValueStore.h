@@ -23,12 +23,14 @@ struct OpenReport {
   std::filesystem::path movedAside;  // the damaged file's new name, when recovered
   std::string reason;                // why it was moved aside, or why the store is in memory
   bool inMemoryFallback = false;     // the file could not be created: the store lives in memory only
+  bool readOnly = false;             // with inMemoryFallback: the file's values were read, writes stay in memory
 };
 
 class KeyValueStore {
 public:
-  // Never throws: a damaged file is moved aside and replaced; a file that cannot be created gives an
-  // in-memory store. Both cases are logged as errors and described in report.
+  // Never throws: a damaged file (an empty one included) is moved aside and replaced; a file that
+  // cannot be created gives an in-memory store, which starts with the file's values when it can still
+  // be read. Each case is logged as one error and described in report.
   static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file, OpenReport* report = nullptr);
   static std::unique_ptr<KeyValueStore> InMemory();
   ~KeyValueStore();
@@ -52,6 +54,8 @@ public:
   std::size_t size() const { return entries_.size(); }
 
   void InjectWriteFailures(int count);  // tests: the next count writes fail and roll back
+  // Tests: the next count opens fail to open the file for writing, as in a folder that refuses writes.
+  static void InjectReadWriteOpenFailures(int count);
 
   bool inMemory() const { return file_.empty(); }
   const std::filesystem::path& file() const { return file_; }

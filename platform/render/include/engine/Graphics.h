@@ -46,6 +46,7 @@ struct CameraRenderRecord {
   Ref<RenderTexture> target;      // null: the screen buffer
   bool cleared = false;
   Color clearColor;
+  Ref<Material> skybox;               // the sky cleared to: the camera's Skybox, else the render settings'
   std::vector<Ref<Renderer>> culled;  // renderers culled in, in creation order
   std::vector<DrawRecord> draws;
   std::vector<BlitRecord> blits;      // made while this camera rendered

@@ -1,9 +1,11 @@
 #pragma once
 #include "engine/Camera.h"
+#include "engine/Gizmos.h"
 #include "engine/Graphics.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"
 #include "engine/RenderSettings.h"
+#include "engine/RenderComponents.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
@@ -13,7 +15,8 @@ class Engine;
 class TypeRegistry;
 
 namespace render {
-// Components (Camera, MeshFilter, MeshRenderer, SkinnedMeshRenderer, Light) with their serialized fields,
+// Components (Camera, MeshFilter, MeshRenderer, SkinnedMeshRenderer, Light, SpriteRenderer, LODGroup,
+// Skybox, OcclusionArea) with their serialized fields,
 // the render enums, and the asset kinds .mat.json, .mesh.json, .mesh, .png, .sprite.json,
 // .rendertexture.json, .shader.json.
 void RegisterTypes(TypeRegistry& registry);

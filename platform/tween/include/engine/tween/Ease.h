@@ -17,7 +17,8 @@ enum class Ease {
 
 inline constexpr float kDefaultOvershoot = 1.70158f;
 
-// u in [0, 1]. overshootOrAmplitude is Back's overshoot and Elastic's amplitude; period 0 means 0.3.
+// u in [0, 1]. overshootOrAmplitude is Back's overshoot and Elastic's amplitude; period 0 means 0.3
+// (0.45 for InOutElastic).
 // Unset evaluates as OutQuad here; the kit resolves Unset to its default ease before calling.
 float EvaluateEase(Ease ease, float u, float overshootOrAmplitude = kDefaultOvershoot, float period = 0.0f);
 

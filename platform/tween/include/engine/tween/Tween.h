@@ -195,8 +195,18 @@ protected:
     if constexpr (std::is_same_v<T, Vector3>) {
       if (wrapEuler) change = Vector3(WrapAngle180(change.x), WrapAngle180(change.y), WrapAngle180(change.z));
     }
+    target = e;
   }
-  void WriteAt(int loop, float u) override { setter(ValueMath<T>::At(start, change, Progress(loop, u))); }
+  // start + change x 1 can be a float step off the end, so the end points are written as they are.
+  void WriteAt(int loop, float u) override {
+    const float p = Progress(loop, u);
+    if (p == 0.0f) setter(start);
+    else if (p == 1.0f) setter(target);
+    else setter(ValueMath<T>::At(start, change, p));
+  }
+
+private:
+  T target{};  // the end value fixed at start-up
 };
 
 // A tween without a value: the progress of the ease is handed to apply(previous, current).

@@ -61,6 +61,9 @@ private:
   bool materialDirty_ = true;
   Rect builtRect_;
   std::uint64_t builtLayout_ = ~0ull;
+  // A component's transform is fixed for its life: the rect transform is looked up once.
+  mutable const RectTransform* raycastRect_ = nullptr;
+  mutable bool raycastRectResolved_ = false;
 };
 
 class MaskableGraphic : public Graphic {

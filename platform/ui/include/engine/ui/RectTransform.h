@@ -66,6 +66,13 @@ private:
   const Transform* laidOutParent_ = nullptr;
   std::uint64_t layoutVersion_ = 0;
   bool applying_ = false;
+  // World-space bounds of the rect, kept while neither the transforms above nor the layout changed:
+  // a point outside them needs no inverse transform.
+  struct Bounds {
+    float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    std::uint64_t changeVersion = 0, layoutVersion = ~0ull;
+  };
+  mutable Bounds bounds_;
 };
 
 }  // namespace engine::ui
