@@ -8,8 +8,14 @@
 #include "bike/CrashResetController.h"
 #include "core/GameTexts.h"
 #include "engine/Core.h"
+#include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "support/CountingAllocator.h"
+#include "world/creatures/AmbientCharacter.h"
+#include "world/creatures/AmbientSpawner.h"
+#include "world/creatures/AnimalFlock.h"
+#include "world/motion/MotionScripts.h"
+#include "world/props/InteractiveProps.h"
 
 #ifndef STUNTBIKE_DATA_DIR
 #error "STUNTBIKE_DATA_DIR must name the data folder"
@@ -73,5 +79,91 @@ void BM_RideLevel_1_1(benchmark::State& state) {
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_RideLevel_1_1);
+
+// Level 1-1 crowded: 50 ambient creatures out of one pool, 5 flocks (the level's 3 and 2 more) and
+// 100 props (signs, gates and moving scenery), the bike standing at its start.
+class CrowdedLevel {
+public:
+  CrowdedLevel() {
+    engine::Engine::Options options;
+    options.dataDir = STUNTBIKE_DATA_DIR;
+    options.inMemoryStores = true;
+    options.randomSeed = 1;
+    engine::Debug::SetStderrEnabled(false);
+    engine_ = std::make_unique<engine::Engine>(options);
+    RegisterAllTypes(engine_->types());
+    InstallModules(*engine_);
+    engine_->Start("1-1");
+    using engine::Vector3;
+    // Props: a third each of signs, gates and moving scenery, beside the track.
+    for (int i = 0; i < 100; ++i) {
+      auto go = engine::GameObject::Create("BenchProp" + std::to_string(i));
+      go->transform().set_position(Vector3(i % 2 == 0 ? 8.0f : -8.0f, 0.0f, static_cast<float>(i)));
+      auto box = go->AddComponent<engine::BoxCollider>();
+      box->set_isTrigger(true);
+      if (i % 3 == 0) go->AddComponent<TriggeredTweenProp>();
+      else if (i % 3 == 1) go->AddComponent<Sway>();
+      else go->AddComponent<Spinner>();
+    }
+    for (int f = 0; f < 2; ++f) {
+      auto flock = engine::GameObject::Create("BenchFlock" + std::to_string(f));
+      flock->SetActive(false);
+      flock->transform().set_position(Vector3(0.0f, 0.0f, 60.0f + 40.0f * static_cast<float>(f)));
+      auto c = flock->AddComponent<AnimalFlock>();
+      for (int k = 0; k < 5; ++k) {
+        auto member = engine::GameObject::Create("Bird");
+        member->transform().SetParent(engine::Ref<engine::Transform>(&flock->transform()), false);
+        c->Members.push_back(member);
+      }
+      flock->SetActive(true);
+    }
+    auto spawnerGo = engine::GameObject::Find("AmbientSpawner");
+    spawner_ = spawnerGo->GetComponent<AmbientSpawner>();
+    spawner_->set_enabled(false);
+    spawner_->PoolSize = 51;
+    spawner_->MinActive = 50;
+    spawner_->Range = 1000.0f;  // none is despawned
+    spawner_->set_enabled(true);
+    engine_->RunFrame(kDt);
+    // A scripted spawner start would build the pool again: the level's own start already ran, so
+    // grow the pool by hand and spawn the whole crowd at once.
+    while (spawner_->Pool.size() < 51) {
+      auto prefab = engine::Resources::Load<engine::GameObject>("creatures/critter2_v");
+      auto c = engine::Object::Instantiate(prefab, Vector3::zero(), engine::Quaternion::identity(),
+                                           engine::Ref<engine::Transform>(&spawnerGo->transform()));
+      c->SendMessage("SetSpawner", engine::Ref<engine::Object>(spawner_));
+      c->SetActive(false);
+      spawner_->Pool.push_back(c);
+    }
+    spawner_->SpawnMany(49);
+  }
+  ~CrowdedLevel() { engine::Debug::SetStderrEnabled(true); }
+
+  void Frame() { engine_->RunFrame(kDt); }
+  int creatures() const { return spawner_->ActiveCount; }
+
+  static constexpr double kDt = 1.0 / 60.0;
+
+private:
+  std::unique_ptr<engine::Engine> engine_;
+  engine::Ref<AmbientSpawner> spawner_;
+};
+
+void BM_LevelFrame_Creatures(benchmark::State& state) {
+  CrowdedLevel level;
+  // Past the first trips' set-up, when every creature has started travelling and buffers have grown.
+  for (int i = 0; i < 1200; ++i) level.Frame();
+  long long allocations = 0, frames = 0;
+  for (auto _ : state) {
+    const long long before = HeapAllocations();
+    level.Frame();
+    allocations += HeapAllocations() - before;
+    frames += 1;
+  }
+  state.counters["creatures"] = static_cast<double>(level.creatures());
+  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+BENCHMARK(BM_LevelFrame_Creatures);
 
 }  // namespace
