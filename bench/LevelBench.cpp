@@ -135,6 +135,17 @@ public:
       c->SetActive(false);
       spawner_->Pool.push_back(c);
     }
+    // One landing spot each (and some to spare), spread beside the start, so the crowd settles.
+    for (int i = 0; i < 64; ++i) {
+      auto spot = engine::GameObject::Create("BenchSpot" + std::to_string(i));
+      spot->set_tag(texts::world::kSpotPointTag);
+      spot->transform().set_position(Vector3(-12.0f + 3.0f * static_cast<float>(i % 8), 0.0f,
+                                             -4.0f + 3.0f * static_cast<float>(i / 8)));
+      auto box = spot->AddComponent<engine::BoxCollider>();
+      box->set_isTrigger(true);
+      box->set_size(Vector3(0.4f, 0.4f, 0.4f));
+      spawner_->PointSpots.push_back(spot);
+    }
     spawner_->SpawnMany(49);
   }
   ~CrowdedLevel() { engine::Debug::SetStderrEnabled(true); }
