@@ -7,7 +7,7 @@
 #include "engine/Time.h"
 
 void HudController::Start() {
-  if (auto root = engine::GameObject::Find(texts::objects::kBikeRoot)) crashDetector = root->GetComponent<CrashDetector>();
+  if (auto found = engine::FindComponent<CrashDetector>(texts::objects::kBikeRoot)) crashDetector = found;
   if (crashDetector) crashDetector->onCrash.AddListener(this, &HudController::OnCrash);
 }
 

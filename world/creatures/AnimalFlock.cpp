@@ -16,8 +16,7 @@ namespace wt = texts::world;
 void AnimalFlock::Awake() {
   if (auto follow = engine::GameObject::Find(texts::objects::kBikeFollow))
     FollowTransform = engine::Ref<engine::Transform>(&follow->transform());
-  if (auto manager = engine::GameObject::Find(texts::objects::kLevelManager))
-    Challenges = manager->GetComponent<ChallengeManager>();
+  Challenges = engine::FindComponent<ChallengeManager>(texts::objects::kLevelManager);
   Audio = GetComponent<engine::AudioSource>();
 
   const std::size_t n = Members.size();
