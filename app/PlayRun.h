@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ struct PlayOptions {
   std::filesystem::path userDir;
   bool inMemoryStores = false;
   int seed = 1;
+  bool editor = false;
+  std::string render = "null";  // the command line gives auto
+  std::filesystem::path screenshot;  // written after frame screenshotAt (default: the last frame)
+  std::optional<long> screenshotAt;
   // Runs after every frame with the frame number, while the engine of the ride is current (tests).
   std::function<void(long frame)> afterFrame;
 };
@@ -35,6 +40,9 @@ struct PlayResult {
   int crashes = 0;
   int restarts = 0;
   int landings = 0;
+  std::vector<std::string> completions;  // "<number> <type>" of each challenge completed in the runs
+  std::vector<std::string> storedKeys;   // keys that became set or changed in the cloud-mirrored store
+  int tier = 0;                          // the tier being played at the end
 };
 
 // Loads a level scene, rides it with the scripted input and reports each event of the run on out.

@@ -23,10 +23,11 @@
 
 namespace {
 
-// Level 1-1 with every component, physics and fixed steps, the bike riding from its start.
+// A level with every component, physics and fixed steps, the bike riding from its start; the
+// persistent objects come from the first scene, as in the game.
 class RidingLevel {
 public:
-  RidingLevel() {
+  explicit RidingLevel(const char* level) {
     engine::Engine::Options options;
     options.dataDir = STUNTBIKE_DATA_DIR;
     options.inMemoryStores = true;
@@ -35,7 +36,9 @@ public:
     engine_ = std::make_unique<engine::Engine>(options);
     RegisterAllTypes(engine_->types());
     InstallModules(*engine_);
-    engine_->Start("1-1");
+    engine_->Start();
+    engine_->RunFrame(kDt);
+    engine::SceneManager::LoadScene(level);
     engine_->RunFrame(kDt);
     auto root = engine::GameObject::Find(texts::objects::kBikeRoot);
     state_ = root->GetComponent<BikeState>();
@@ -54,15 +57,15 @@ private:
 };
 
 // A fresh level whose bike is past its start push.
-void StartRiding(std::optional<RidingLevel>& level) {
+void StartRiding(std::optional<RidingLevel>& level, const char* key) {
   level.reset();
-  level.emplace();
+  level.emplace(key);
   for (int i = 0; i < 30; ++i) level->Frame();
 }
 
-void BM_RideLevel_1_1(benchmark::State& state) {
+void RideLevel(benchmark::State& state, const char* key) {
   std::optional<RidingLevel> level;
-  StartRiding(level);
+  StartRiding(level, key);
   long long allocations = 0, frames = 0;
   for (auto _ : state) {
     const long long before = HeapAllocations();
@@ -71,16 +74,18 @@ void BM_RideLevel_1_1(benchmark::State& state) {
     frames += 1;
     if (!level->riding()) {
       state.PauseTiming();
-      StartRiding(level);
+      StartRiding(level, key);
       state.ResumeTiming();
     }
   }
   state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
+
+void BM_RideLevel_1_1(benchmark::State& state) { RideLevel(state, "1-1"); }
 BENCHMARK(BM_RideLevel_1_1);
 
-// Level 1-1 crowded: 50 ambient creatures out of one pool, 5 flocks (the level's 3 and 2 more) and
+// Level 1-1 crowded: 50 ambient creatures out of one pool, 5 flocks (the level's 2 and 3 more) and
 // 100 props (signs, gates and moving scenery), the bike standing at its start.
 class CrowdedLevel {
 public:
@@ -105,7 +110,7 @@ public:
       else if (i % 3 == 1) go->AddComponent<Sway>();
       else go->AddComponent<Spinner>();
     }
-    for (int f = 0; f < 2; ++f) {
+    for (int f = 0; f < 3; ++f) {
       auto flock = engine::GameObject::Create("BenchFlock" + std::to_string(f));
       flock->SetActive(false);
       flock->transform().set_position(Vector3(0.0f, 0.0f, 60.0f + 40.0f * static_cast<float>(f)));
@@ -176,5 +181,9 @@ void BM_LevelFrame_Creatures(benchmark::State& state) {
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_LevelFrame_Creatures);
+
+// A world-1 level whose pick-ups, flocks and finish challenges are checked while it is ridden.
+void BM_RideLevel_Challenges(benchmark::State& state) { RideLevel(state, "1-3"); }
+BENCHMARK(BM_RideLevel_Challenges);
 
 }  // namespace

@@ -6,13 +6,27 @@ The track runs along +z from the start; each segment continues where the previou
   {"ramp": L, "angle": A}          track rising (A > 0) or falling (A < 0) by A degrees over L
   {"gap": L, "drop": D}            no track over L; the next segment starts D lower (D may be negative)
 
-World pieces (optional), placed by distance "at" along the track and sideways offset "x":
-  "flocks":    [{"at": Z, "x": X, "members": N, "flying": true}]   birds (or ground animals) that flee
+Challenge pieces, placed by their distance z along the track (height taken from the track there):
+  "pickups": [{"group": G, "kind": "marker"|"item", "at": [z, ...], "x": X, "up": U, "y": Y}]
+                                   a pick-up group object named G (the challenge's [G]) with one pick-up per z,
+                                   U above the track (default 1), or at height Y where given (over gaps)
+  "pads": [{"at": z, "x": X}]      contact pads (layer 16) lying on the track
+
+World pieces, placed by distance "at" along the track and sideways offset "x":
+  "flocks":    [{"at": Z, "x": X, "members": N, "flying": true}]   birds (or ground animals) that flee once
+                                   when the bike passes; a run reset puts them back
   "creatures": {"camera": [x, y, z], "poolSize": N, "minActive": N, "range": R,
                 "spots": [{"point": [x, y, z]} | {"area": [x, y, z], "size": [w, h, d]}], "fleeAt": Z}
   "props":     [{"kind": "sign" | "gate" | "pickup" | "fade" | "stack", "at": Z, "x": X}]
-  "dressing":  [{"at": Z, "x": X}]                                  optional decorations (an even half shows)
+  "dressing":  [{"at": Z, "x": X}]  optional decorations: all shown while a flock challenge is open,
+                                   else an even half
   "scenery":   [{"kind": "spinner" | "wobble" | "sway" | "bob", "at": Z, "x": X, "y": Y}]
+
+Every box is drawn (a cube scaled to the box under it) and receives the blob shadows. An optional
+"render" object adds the look of the level:
+  "water": true                    a reflecting water plane at the fall height
+  "scatter": N                     N tufts beside the track, drawn instanced (N + 1 instances)
+  "light": [x, y, z]               euler angles of the sun (default [50, -30, 0])
 """
 import argparse
 import json
@@ -28,8 +42,14 @@ TRACK_THICKNESS = 1.0
 RIDE_HEIGHT = 0.5
 BIKE_ID = 100
 BASE_ID = 200
-WORLD_ID = 3000
+CONTACT_LAYER = 16
 FLOCK_LAYER = 22
+PICKUP_ID = 3000
+PAD_ID = 5000
+VISUAL_ID = 10000  # plus the id of the track box it draws
+RENDER_ID = 20000
+TUFT_ID = 30000  # up to 20000 tufts
+WORLD_ID = 60000  # flocks, creatures, props, dressing and scenery, numbered in turn
 
 
 class LevelError(Exception):
@@ -56,6 +76,20 @@ def number(desc, key, where, default=None):
     return float(value)
 
 
+SHADOW_RECEIVERS_LAYER = 21
+WATER_LAYER = 4
+
+
+def visual(object_id, size, material, receiver=True):
+    """A drawn cube of the given size under a box (a child, so the collider keeps its own size)."""
+    components = [{"type": "MeshFilter", "fields": {"mesh": "assets/meshes/cube"}},
+                  {"type": "MeshRenderer", "fields": {"materials": [f"assets/materials/{material}"]}}]
+    if receiver:
+        components.append({"type": "ShadowReceiver"})
+    return {"id": object_id, "name": "Visual", "transform": {"scale": vec(*size)}, "components": components,
+            "children": []}
+
+
 def track_box(object_id, name, z0, h0, length, angle):
     """A box whose top face runs from (z0, h0) over the horizontal length at the given pitch."""
     a = math.radians(angle)
@@ -72,13 +106,14 @@ def track_box(object_id, name, z0, h0, length, angle):
         "static": True,
         "transform": {"position": vec(0, cy, cz), "euler": vec(-angle, 0, 0)},
         "components": [{"type": "BoxCollider", "fields": {"size": vec(TRACK_WIDTH, TRACK_THICKNESS, slope_length)}}],
-        "children": [],
+        "children": [visual(VISUAL_ID + object_id, (TRACK_WIDTH, TRACK_THICKNESS, slope_length), "track")],
     }
 
 
-def build_track(segments):
+def build_track(segments, profile=None):
     objects, z, h, next_id = [], 0.0, 0.0, 1000
     ramps = gaps = flats = 0
+    profile = [] if profile is None else profile
     for i, seg in enumerate(segments):
         where = f"track segment {i + 1}"
         if not isinstance(seg, dict):
@@ -105,10 +140,109 @@ def build_track(segments):
             ramps += 1
             name = f"Ramp{ramps}"
         objects.append(track_box(next_id, name, z, h, length, angle))
+        profile.append((z, h, length, math.tan(math.radians(angle))))
         next_id += 1
         z += length
         h += math.tan(math.radians(angle)) * length
     return objects, z, h
+
+
+def track_height(profile, z, where):
+    for z0, h0, length, slope in profile:
+        if z0 <= z <= z0 + length:
+            return h0 + slope * (z - z0)
+    raise LevelError(f"{where}: z {z} is not over the track")
+
+
+def positions(piece, where):
+    at = piece.get("at")
+    if isinstance(at, (int, float)) and not isinstance(at, bool):
+        at = [at]
+    if not isinstance(at, list) or not at:
+        raise LevelError(f"{where}: 'at' must be a distance or a non-empty list of distances")
+    for z in at:
+        if isinstance(z, bool) or not isinstance(z, (int, float)):
+            raise LevelError(f"{where}: 'at' must hold numbers")
+    return [float(z) for z in at]
+
+
+def named(piece, key, where):
+    value = piece.get(key)
+    if not isinstance(value, str) or not value or not all(c.isalnum() or c in "_-" for c in value):
+        raise LevelError(f"{where}: '{key}' must be a name of letters, digits, '_' or '-'")
+    return value
+
+
+def pickup_groups(desc, profile):
+    groups = desc.get("pickups", [])
+    if not isinstance(groups, list):
+        raise LevelError("'pickups' must be a list")
+    objects, seen, next_id = [], set(), PICKUP_ID
+    for i, group in enumerate(groups):
+        where = f"pick-up group {i + 1}"
+        if not isinstance(group, dict):
+            raise LevelError(f"{where}: must be an object")
+        name = named(group, "group", where)
+        if name in seen:
+            raise LevelError(f"{where}: group '{name}' given twice")
+        seen.add(name)
+        kind = group.get("kind", "marker")
+        if kind not in ("marker", "item"):
+            raise LevelError(f"{where}: 'kind' must be 'marker' or 'item'")
+        x = number(group, "x", where, 0.0)
+        up = number(group, "up", where, 1.0)
+        group_id = next_id
+        next_id += 1
+        children = []
+        height = group.get("y")
+        for n, z in enumerate(positions(group, where)):
+            h = float(height) - up if isinstance(height, (int, float)) and not isinstance(height, bool) else track_height(profile, z, where)
+            base = next_id
+            next_id += 10
+            model = {"id": base + 3, "name": "Model", "components": [
+                {"type": "MeshFilter", "id": base + 4}, {"type": "MeshRenderer", "id": base + 5}], "children": []}
+            if kind == "marker":
+                component = {"type": "ChallengeCollectible", "id": base + 2, "fields": {
+                    "model": {"ref": base + 3}, "particles": {"ref": base + 6}, "sound": {"ref": base + 7}}}
+                size = vec(1.2, 2.0, 1.2)
+            else:
+                component = {"type": "ChallengeItem", "id": base + 2, "fields": {
+                    "model": {"ref": base + 3}, "animateAway": True}}
+                size = vec(1.0, 1.6, 1.0)
+            effects = [{"type": "ParticleSystem", "id": base + 6},
+                       {"type": "AudioSource", "id": base + 7, "fields": {"clip": "assets/audio/pickup", "playOnAwake": False}}]
+            children.append({
+                "id": base, "name": f"{name}{n + 1}",
+                "transform": {"position": vec(x, h + up, z)},
+                "components": [],
+                "children": [{
+                    "id": base + 1, "name": "Pickup", "static": True,
+                    "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": size}}, component] + effects,
+                    "children": [model],
+                }],
+            })
+        objects.append({"id": group_id, "name": name, "components": [], "children": children})
+    return objects
+
+
+def contact_pads(desc, profile):
+    pads = desc.get("pads", [])
+    if not isinstance(pads, list):
+        raise LevelError("'pads' must be a list")
+    objects = []
+    for i, pad in enumerate(pads):
+        where = f"contact pad {i + 1}"
+        if not isinstance(pad, dict):
+            raise LevelError(f"{where}: must be an object")
+        for z in positions(pad, where):
+            h = track_height(profile, z, where)
+            objects.append({
+                "id": PAD_ID + len(objects), "name": f"ContactPad{len(objects) + 1}", "layer": CONTACT_LAYER, "static": True,
+                "transform": {"position": vec(number(pad, "x", where, 0.0), h + 0.05, z)},
+                "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": vec(2.0, 0.1, 2.0)}}],
+                "children": [],
+            })
+    return objects
 
 
 def bike_entry(desc):
@@ -158,20 +292,6 @@ def base_entry():
     }
 
 
-def track_height_at(segments, at):
-    """Height of the track top at distance `at` along it (gaps keep the height they start with)."""
-    z, h = 0.0, 0.0
-    for seg in segments:
-        kind = next(k for k in ("flat", "ramp", "gap") if k in seg)
-        length = float(seg[kind])
-        angle = float(seg.get("angle", 0.0)) if kind == "ramp" else 0.0
-        if at <= z + length:
-            return h + math.tan(math.radians(angle)) * (at - z) if kind != "gap" else h
-        z += length
-        h += math.tan(math.radians(angle)) * length if kind != "gap" else -float(seg.get("drop", 0.0))
-    return h
-
-
 class Ids:
     def __init__(self, start):
         self.next = start
@@ -192,10 +312,12 @@ def trigger_box(size):
     return {"type": "BoxCollider", "fields": {"isTrigger": True, "size": vec(*size)}}
 
 
-def flock_entries(flocks, segments, ids):
+def flock_entries(flocks, profile, ids):
     out = []
     for i, f in enumerate(flocks):
         where = f"flock {i + 1}"
+        if not isinstance(f, dict):
+            raise LevelError(f"{where}: must be an object")
         at = number(f, "at", where)
         x = number(f, "x", where, 0.0)
         count = int(number(f, "members", where, 5.0))
@@ -204,7 +326,7 @@ def flock_entries(flocks, segments, ids):
         flying = f.get("flying", True)
         if not isinstance(flying, bool):
             raise LevelError(f"{where}: 'flying' must be true or false")
-        h = track_height_at(segments, at)
+        h = track_height(profile, at, where)
         flock_id = ids.take()
         members, member_ids = [], []
         for k in range(count):
@@ -226,7 +348,7 @@ def flock_entries(flocks, segments, ids):
     return out
 
 
-def creature_entries(desc, segments, ids):
+def creature_entries(desc, profile, ids):
     where = "creatures"
     spawner_id = ids.take()
     camera_id = ids.take()
@@ -265,7 +387,7 @@ def creature_entries(desc, segments, ids):
         flee_at = number(desc, "fleeAt", where)
         out.append({
             "id": ids.take(), "name": "FleeZone",
-            "transform": {"position": vec(0, track_height_at(segments, flee_at) + 1.5, flee_at)},
+            "transform": {"position": vec(0, track_height(profile, flee_at, where) + 1.5, flee_at)},
             "components": [trigger_box((TRACK_WIDTH, 4, 2)), {"type": "LayerMaskTrigger", "fields": {
                 "Mask": ["RiderIgnoreA"], "OccupiedValue": True, "ReportVacated": False,
                 "OnChanged": [{"target": {"ref": spawner_id, "component": "AmbientSpawner"}, "method": "FleeAll"}]}}],
@@ -278,14 +400,14 @@ PROP_KINDS = ("sign", "gate", "pickup", "fade", "stack")
 PROP_SOUND = {"playOnAwake": False, "clip": "assets/audio/prop_swing"}
 
 
-def prop_entry(p, i, segments, ids):
+def prop_entry(p, i, profile, ids):
     where = f"prop {i + 1}"
     kind = p.get("kind")
     if kind not in PROP_KINDS:
         raise LevelError(f"{where}: 'kind' must be one of {', '.join(PROP_KINDS)}")
     at = number(p, "at", where)
     x = number(p, "x", where, 0.0)
-    pos = vec(x, track_height_at(segments, at), at)
+    pos = vec(x, track_height(profile, at, where), at)
     name = f"{kind.capitalize()}{i + 1}"
     if kind == "sign":
         sign_id = ids.take()
@@ -325,32 +447,35 @@ def prop_entry(p, i, segments, ids):
 SCENERY = {"spinner": "Spinner", "wobble": "Wobble", "sway": "Sway", "bob": "PerlinWobble"}
 
 
-def world_entries(desc, segments):
+def world_entries(desc, profile):
     ids = Ids(WORLD_ID)
     out = []
     flocks = desc.get("flocks", [])
     if not isinstance(flocks, list):
         raise LevelError("'flocks' must be a list")
-    out.extend(flock_entries(flocks, segments, ids))
+    out.extend(flock_entries(flocks, profile, ids))
     if "creatures" in desc:
         if not isinstance(desc["creatures"], dict):
             raise LevelError("'creatures' must be an object")
-        out.extend(creature_entries(desc["creatures"], segments, ids))
+        out.extend(creature_entries(desc["creatures"], profile, ids))
     props = desc.get("props", [])
     if not isinstance(props, list):
         raise LevelError("'props' must be a list")
-    out.extend(prop_entry(p, i, segments, ids) for i, p in enumerate(props))
+    out.extend(prop_entry(p, i, profile, ids) for i, p in enumerate(props))
     dressing = desc.get("dressing", [])
     if not isinstance(dressing, list):
         raise LevelError("'dressing' must be a list")
     if dressing or flocks:
         children = []
         for i, d in enumerate(dressing):
-            at = number(d, "at", f"dressing {i + 1}")
-            x = number(d, "x", f"dressing {i + 1}", 0.0)
+            where = f"dressing {i + 1}"
+            if not isinstance(d, dict):
+                raise LevelError(f"{where}: must be an object")
+            at = number(d, "at", where)
+            x = number(d, "x", where, 5.0)
             children.append({"id": ids.take(), "name": f"Decoration{i + 1}", "static": True,
-                             "transform": {"position": vec(x, track_height_at(segments, at), at)},
-                             "components": [], "children": []})
+                             "transform": {"position": vec(x, track_height(profile, at, where), at)},
+                             "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer"}], "children": []})
         out.append({"id": ids.take(), "name": "LevelDressing", "components": [{"type": "LevelDressing"}],
                     "children": children})
     for i, sc in enumerate(desc.get("scenery", [])):
@@ -364,6 +489,64 @@ def world_entries(desc, segments):
     return out
 
 
+def render_objects(desc, fall_height, length, end_z):
+    """The look of the level: sun, shader globals, water and scattered tufts."""
+    render = desc.get("render", {})
+    if not isinstance(render, dict):
+        raise LevelError("'render' must be an object")
+    unknown = set(render) - {"water", "scatter", "light"}
+    if unknown:
+        raise LevelError(f"render: unknown key '{sorted(unknown)[0]}'")
+    light = render.get("light", [50, -30, 0])
+    if not (isinstance(light, list) and len(light) == 3 and all(isinstance(v, (int, float)) for v in light)):
+        raise LevelError("render: 'light' must be three numbers")
+    objects = [{
+        "id": RENDER_ID, "name": "Sun", "transform": {"euler": vec(*light)},
+        "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 0.8}}], "children": [],
+    }, {
+        "id": RENDER_ID + 10, "name": "Environment",
+        "components": [{"type": "GlobalShaderSettings", "fields": {"GlobalColorA": [0.55, 0.65, 0.8, 1]}},
+                       {"type": "ShaderKeywordHelper"}],
+        "children": [],
+    }]
+    if render.get("water", False) is True:
+        objects.append({
+            "id": RENDER_ID + 20, "name": "Water", "layer": WATER_LAYER, "static": True,
+            "transform": {"position": vec(0, fall_height + 0.5, length / 2.0 - 20.0), "scale": vec(200, 1, length)},
+            "components": [{"type": "MeshFilter", "fields": {"mesh": "assets/meshes/plane"}},
+                           {"type": "MeshRenderer", "fields": {"materials": ["assets/materials/water"]}},
+                           {"type": "PlanarWater", "fields": {"ReflectionSize": 512}}],
+            "children": [],
+        })
+    count = render.get("scatter", 0)
+    if isinstance(count, bool) or not isinstance(count, int) or not 0 <= count <= 20000:
+        raise LevelError("render: 'scatter' must be a whole number of tufts up to 20000")
+    if count:
+        tufts = []
+        for i in range(count):
+            side = -1 if i % 2 else 1
+            # A fixed pattern, so the scene is the same on every run of the tool.
+            x = side * (TRACK_WIDTH / 2 + 1.5 + (i * 7919 % 97) / 97.0 * 12.0)
+            z = (i * 104729 % 997) / 997.0 * end_z
+            s = 0.3 + (i * 31 % 17) / 17.0 * 0.5
+            # Reeds standing in the water, relative to the root (itself the first tuft).
+            tufts.append({"id": TUFT_ID + i, "name": f"Tuft{i}",
+                          "transform": {"position": vec(x - TRACK_WIDTH / 2 - 2.0, s * 0.5, z), "scale": vec(s * 0.4, s * 2.0, s * 0.4)},
+                          "components": [], "children": []})
+        objects.append({
+            "id": RENDER_ID + 30, "name": "TuftTemplate", "active": False,
+            "components": [{"type": "MeshFilter", "fields": {"mesh": "assets/meshes/cube"}}], "children": [],
+        })
+        objects.append({
+            "id": RENDER_ID + 40, "name": "Tufts", "transform": {"position": vec(TRACK_WIDTH / 2 + 2.0, fall_height + 0.5, 0)},
+            "components": [{"type": "InstancedScatterRenderer", "fields": {
+                "Template": {"ref": RENDER_ID + 30}, "InstanceMaterial": "assets/materials/scatter",
+                "PaletteColors": [[0.3, 0.5, 0.25, 1], [0.42, 0.55, 0.2, 1], [0.25, 0.42, 0.3, 1]]}}],
+            "children": tufts,
+        })
+    return objects
+
+
 def build_scene(desc):
     if not isinstance(desc, dict):
         raise LevelError("the description must be a JSON object")
@@ -372,7 +555,8 @@ def build_scene(desc):
     segments = desc.get("track")
     if not isinstance(segments, list) or not segments:
         raise LevelError("'track' must be a non-empty list of segments")
-    track, end_z, end_h = build_track(segments)
+    profile = []
+    track, end_z, end_h = build_track(segments, profile)
     bike = bike_entry(desc)
 
     obstacle = desc.get("obstacle", {})
@@ -392,7 +576,7 @@ def build_scene(desc):
         "id": 2000, "name": "Terrain", "layer": TERRAIN_LAYER, "tag": "Ground", "static": True,
         "transform": {"position": vec(0, terrain_h - 0.5, length / 2.0 - 20.0)},
         "components": [{"type": "BoxCollider", "fields": {"size": vec(200, 1, length)}}],
-        "children": [],
+        "children": [visual(2001, (200, 1, length), "terrain")],
     })
     objects.append({
         "id": 2010, "name": "FallHeight", "static": True,
@@ -405,7 +589,7 @@ def build_scene(desc):
         "id": 2020, "name": "FinishObstacle", "layer": PROPS_LAYER, "static": True,
         "transform": {"position": vec(0, obstacle_h + 0.75, obstacle_z + 0.5)},
         "components": [{"type": "BoxCollider", "fields": {"size": vec(TRACK_WIDTH, 1.5, 1)}}],
-        "children": [{
+        "children": [visual(2022, (TRACK_WIDTH, 1.5, 1), "obstacle"), {
             "id": 2021, "name": "ContactZone",
             "transform": {"position": vec(0, 0.25, -1.5)},
             "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": vec(TRACK_WIDTH, 2.5, 2)}},
@@ -413,7 +597,10 @@ def build_scene(desc):
             "children": [],
         }],
     })
-    objects.extend(world_entries(desc, segments))
+    objects.extend(pickup_groups(desc, profile))
+    objects.extend(contact_pads(desc, profile))
+    objects.extend(world_entries(desc, profile))
+    objects.extend(render_objects(desc, fall_height, length, end_z))
     return {"format": 1, "objects": objects}
 
 

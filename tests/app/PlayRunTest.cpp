@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -100,9 +102,9 @@ TEST_F(PlayRunTest, BadSetupIsRefusedWithExitCode2) {
   }
 }
 
-TEST_F(PlayRunTest, ShippedLevelSceneIsWhatTheLevelToolWrites) {
+TEST_F(PlayRunTest, ShippedLevelScenesAreWhatTheLevelToolWrites) {
   const fs::path root = fs::path(STUNTBIKE_SOURCE_DIR);
-  const std::string command = "python3 " + (root / "tools" / "make_level.py").string() + " --check 1-1";
+  const std::string command = "python3 " + (root / "tools" / "make_level.py").string() + " --check 1-1 1-2 1-3 1-4 1-5 1-6 1-7 1-8";
   ASSERT_EQ(std::system("python3 --version > /dev/null 2>&1"), 0) << "python3 is needed to check the level tool's output";
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
@@ -111,7 +113,7 @@ TEST_F(PlayRunTest, ShippedLevelSceneIsWhatTheLevelToolWrites) {
 
 namespace {
 
-// The world script rides 1-1 twice: the flocks take flight on each pass, creatures come and go
+// The world script rides 1-1 twice: the flock on the track takes flight on each pass, creatures come and go
 // around the creature camera, flee when the rider comes through, and the second start sweeps one.
 TEST_F(PlayRunTest, WorldScriptShowsFlocksCreaturesAndPropsReacting) {
   options.script = fs::path(STUNTBIKE_DATA_DIR) / "scripts" / "world_1-1.jsonl";
@@ -119,9 +121,8 @@ TEST_F(PlayRunTest, WorldScriptShowsFlocksCreaturesAndPropsReacting) {
   const PlayResult r = PlayLevel(options, out);
   ASSERT_EQ(r.exitCode, 0) << out.str();
   const std::string text = out.str();
-  for (const char* flock : {"flock Flock1 takes flight", "flock Flock2 takes flight", "flock Flock3 takes flight"})
-    EXPECT_NE(text.find(flock), std::string::npos) << flock;
-  EXPECT_NE(text.find("animals run off"), std::string::npos);
+  EXPECT_NE(text.find("flock Flock1 takes flight"), std::string::npos);
+  EXPECT_EQ(text.find("flock Flock2 takes flight"), std::string::npos) << "it sits well beside the track";
   EXPECT_NE(text.find("flock Flock1 settles back"), std::string::npos);
   EXPECT_TRUE(HasEventStartingWith(r, "creature")) << text;
   EXPECT_NE(text.find("spawned behind the camera"), std::string::npos);
@@ -135,10 +136,65 @@ TEST_F(PlayRunTest, WorldScriptShowsFlocksCreaturesAndPropsReacting) {
   EXPECT_NE(text.find("errors: 0"), std::string::npos);
 }
 
+// World 1 as shipped, ridden straight through: every flock on the track takes flight once, ground
+// animals run off, a flock well beside the track stays, and a scare challenge completes with the scare.
+TEST_F(PlayRunTest, FlocksOfWorldOneTakeFlightWhereTheTrackPassesThem) {
+  struct Case {
+    const char* level;
+    std::vector<std::string> expected;
+    std::vector<std::string> absent;
+  };
+  const std::vector<Case> cases = {
+      {"1-2", {}, {"flock Flock1 takes flight"}},
+      {"1-3",
+       {"flock Flock1 takes flight at (0.00, 0.00, 20.00) (5 birds), flocks scared this run: 1",
+        "challenge 3 completed: type 15 (flocks), \"Scare 2 flocks\"",
+        "flock Flock2 takes flight at (0.00, -1.48, 85.00) (4 animals run off), flocks scared this run: 2"},
+       {}},
+      {"1-6", {"flock Flock1 takes flight", "flock Flock2 takes flight", "flock Flock2 settles back"}, {}},
+      {"1-8", {"flock Flock2 takes flight", "challenge 3 completed: type 15 (flocks), \"Scare 2 flocks\""}, {}},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream text;
+    options.level = c.level;
+    options.frames = 900;
+    const PlayResult r = PlayLevel(options, text);
+    ASSERT_EQ(r.exitCode, 0) << text.str();
+    for (const std::string& line : c.expected) EXPECT_NE(text.str().find(line), std::string::npos) << c.level << ": " << line;
+    for (const std::string& line : c.absent) EXPECT_EQ(text.str().find(line), std::string::npos) << c.level << ": " << line;
+  }
+}
+
 TEST(LevelTool, ShippedCreatureDataMatchesTheTool) {
   const fs::path root = STUNTBIKE_SOURCE_DIR;
   const std::string command = "python3 " + (root / "tools" / "make_creatures.py").string() + " --check";
   EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+// Riding 1-3 to its finish completes the jump limit and the flocks; the level menu's end of the run
+// stores them, and a new process finds them stored.
+TEST_F(PlayRunTest, CompletionsAreStoredAtTheEndOfTheRunAndSurviveANewProcess) {
+  options.level = "1-3";
+  options.inMemoryStores = false;
+  options.userDir = dir / "user";
+  options.script = Write("finish.jsonl",
+                         "{\"frame\": 20, \"touch\": 0, \"phase\": \"began\", \"x\": 1800, \"y\": 500}\n"
+                         "{\"frame\": 24, \"touch\": 0, \"phase\": \"ended\", \"x\": 1800, \"y\": 500}\n"
+                         "{\"frame\": 800, \"ui\": \"click\", \"object\": \"LevelBase/LevelMenu/EndRunButton\"}\n");
+  options.frames = 860;
+  const PlayResult first = PlayLevel(options, out);
+  ASSERT_EQ(first.exitCode, 0) << out.str();
+  EXPECT_EQ(first.completions, (std::vector<std::string>{"3 15", "1 7"})) << out.str();
+  EXPECT_EQ(first.storedKeys, (std::vector<std::string>{"1-3-1", "1-3-3"})) << out.str();
+  EXPECT_NE(out.str().find("challenge 3 completed: type 15 (flocks), \"Scare 2 flocks\""), std::string::npos);
+
+  std::ostringstream second;
+  options.frames = 30;
+  const PlayResult again = PlayLevel(options, second);
+  ASSERT_EQ(again.exitCode, 0) << second.str();
+  EXPECT_NE(second.str().find("1 \"Finish with at most 5 jumps\" (done)"), std::string::npos) << second.str();
+  EXPECT_NE(second.str().find("3 \"Scare 2 flocks\" (done)"), std::string::npos) << second.str();
+  EXPECT_NE(second.str().find("completed this level 2 of 9"), std::string::npos) << second.str();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WorldFixture.h"
+#include "core/AchievementManager.h"
 #include "engine/Material.h"
 #include "engine/Asset.h"
 #include "engine/SceneManager.h"
@@ -19,7 +20,13 @@ protected:
   // and one flock of three birds at z = 10 built inactive so the test sets it up before it wakes.
   void SetUpLevel(bool flying = true, Ref<engine::Transform> parent = {}) {
     follow = Spawn(std::string(texts::objects::kBikeFollow));
-    challenges = Spawn(std::string(texts::objects::kLevelManager))->AddComponent<ChallengeManager>();
+    Spawn<AchievementManager>("Achievements");
+    // Only the tracker's counting is watched here; its per-run steps need a whole level.
+    auto manager = Spawn(std::string(texts::objects::kLevelManager));
+    manager->SetActive(false);
+    challenges = manager->AddComponent<ChallengeManager>();
+    challenges->set_enabled(false);
+    manager->SetActive(true);
     auto go = Spawn("Flock", parent);
     go->SetActive(false);
     go->transform().set_position(Vector3(0.0f, 0.0f, 10.0f));

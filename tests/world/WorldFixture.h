@@ -14,10 +14,7 @@
 // Every game type and the frame hooks of the modules, on the shipped data folder.
 class WorldFixture : public engine::test::EngineFixture {
 protected:
-  void RegisterTypes(engine::TypeRegistry& registry) override {
-    RegisterAllTypes(registry);
-    if (!registry.Find("ChallengeManager")) registry.Register<ChallengeManager>("ChallengeManager");
-  }
+  void RegisterTypes(engine::TypeRegistry& registry) override { RegisterAllTypes(registry); }
   void BeforeStart() override { InstallModules(engine()); }
 
   // A static box whose top face is at y = 0 (ground for rays and landings).

@@ -5,10 +5,12 @@
 #include "WorldFixture.h"
 #include "bike/BikeState.h"
 #include "bike/CrashDetector.h"
+#include "core/AchievementManager.h"
 #include "engine/Mathf.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "world/motion/MotionScripts.h"
+#include "world/props/EventRelay.h"
 #include "world/props/InteractiveProps.h"
 #include "world/zones/RunStateZones.h"
 
@@ -103,6 +105,7 @@ TEST_F(ZonesTest, PlayerFlagZoneAndLevelModeSetterWriteTheRunRecord) {
 }
 
 TEST_F(ZonesTest, TheFirstFallMarkerSetsTheFallHeightAndLaterOnesOnlyCrash) {
+  Spawn<AchievementManager>("Achievements");  // counts the crash
   auto root = Spawn(std::string(texts::objects::kBikeRoot));
   auto state = root->AddComponent<BikeState>();
   root->AddComponent<CrashDetector>();

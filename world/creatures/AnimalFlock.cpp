@@ -13,12 +13,14 @@ using engine::Vector3;
 namespace tw = engine::tween;
 namespace wt = texts::world;
 
-void AnimalFlock::Awake() {
+void AnimalFlock::Start() {
   if (auto follow = engine::GameObject::Find(texts::objects::kBikeFollow))
     FollowTransform = engine::Ref<engine::Transform>(&follow->transform());
   Challenges = engine::FindComponent<ChallengeManager>(texts::objects::kLevelManager);
   Audio = GetComponent<engine::AudioSource>();
+}
 
+void AnimalFlock::Awake() {
   const std::size_t n = Members.size();
   StartPositions.assign(n, Vector3::zero());
   StartRotations.assign(n, engine::Quaternion::identity());

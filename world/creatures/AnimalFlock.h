@@ -29,6 +29,8 @@ public:
 
   // The start poses are taken on waking, so a respawn from the level's first Start finds them.
   void Awake() override;
+  // The scene's other objects are found once every object of the level is awake.
+  void Start() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void Update() override { ResetFlock(); }
   void LateUpdate() override { SnapToGround(); }

@@ -4,6 +4,7 @@
 #include "core/GameTexts.h"
 #include "engine/GameObject.h"
 #include "engine/DOTween.h"
+#include "world/props/EventRelay.h"
 
 using engine::Vector3;
 namespace tw = engine::tween;
@@ -144,18 +145,6 @@ void KinematicUntilHit::OnTriggerEnter(engine::Collider& other) {
 
 void KinematicUntilHit::Reflect(engine::TypeBuilder<KinematicUntilHit>& type) {
   type.Field("Body", &KinematicUntilHit::Body);
-}
-
-void EventRelay::RaiseFirst() {
-  if (FirstCallback) FirstCallback();
-}
-
-void EventRelay::RaiseSecond() {
-  if (SecondCallback) SecondCallback();
-}
-
-void EventRelay::Reflect(engine::TypeBuilder<EventRelay>& type) {
-  type.Method("RaiseFirst", &EventRelay::RaiseFirst).Method("RaiseSecond", &EventRelay::RaiseSecond);
 }
 
 void OneShotAnimation::Start() { Anim = GetComponent<engine::Animation>(); }

@@ -82,20 +82,6 @@ public:
   static void Reflect(engine::TypeBuilder<KinematicUntilHit>& type);
 };
 
-// Hands the render messages of the camera on its object to two callbacks filled at run time.
-class EventRelay : public engine::MonoBehaviour {
-public:
-  std::function<void()> FirstCallback;   // after the camera rendered
-  std::function<void()> SecondCallback;  // before it renders
-
-  void OnPostRender() override { RaiseFirst(); }
-  void OnPreRender() override { RaiseSecond(); }
-  void RaiseFirst();
-  void RaiseSecond();
-
-  static void Reflect(engine::TypeBuilder<EventRelay>& type);
-};
-
 // A two-clip prop (open, close) that plays each clip once and ignores requests while busy.
 class OneShotAnimation : public engine::MonoBehaviour {
 public:
