@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "PhysicsWorld.h"
+#include "engine/TerrainData.h"
 #include "engine/Engine.h"
 #include "engine/Errors.h"
 #include "engine/ProjectSettings.h"
@@ -143,6 +144,9 @@ void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) {
       .Field("convex", &MeshCollider::convex_)
       .Field("sharedMesh", &MeshCollider::sharedMesh_);
 }
+void TerrainCollider::Reflect(TypeBuilder<TerrainCollider>& t) {
+  t.Field("isTrigger", &TerrainCollider::isTrigger_).Field("terrainData", &TerrainCollider::terrainData_);
+}
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
   t.Field("mass", &Rigidbody::mass_)
       .Field("drag", &Rigidbody::drag_)
@@ -205,6 +209,7 @@ void RegisterTypes(TypeRegistry& registry) {
   registry.Register<SphereCollider, Collider>("SphereCollider");
   registry.Register<CapsuleCollider, Collider>("CapsuleCollider");
   registry.Register<MeshCollider, Collider>("MeshCollider");
+  registry.Register<TerrainCollider, MeshCollider>("TerrainCollider");
   registry.Register<Rigidbody, Component>("Rigidbody");
   registry.Register<Joint, Component>("Joint");
   registry.Register<HingeJoint, Joint>("HingeJoint");

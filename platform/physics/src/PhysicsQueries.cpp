@@ -4,6 +4,7 @@
 #include <map>
 
 #include "PhysicsWorld.h"
+#include "engine/TerrainData.h"
 #include "engine/GameObject.h"
 
 namespace engine::detail {
@@ -52,6 +53,15 @@ void FillHit(RaycastHit& hit, const ColliderNode& c, const btVector3& point, con
   hit.rigidbody = c.body ? Ref<Rigidbody>(c.body->rb) : Ref<Rigidbody>();
   hit.transform = c.body ? Ref<Transform>(c.body->transform) : Ref<Transform>(c.transform);
   hit.triangleIndex = c.convex ? -1 : triangle;
+  hit.textureCoord = hit.lightmapCoord = Vector2(0.0f, 0.0f);
+  if (c.kind == ColliderKind::Mesh) {
+    if (const auto* terrain = dynamic_cast<const TerrainCollider*>(c.collider); terrain && terrain->terrainData_) {
+      const Vector3 size = terrain->terrainData_->size();
+      const Vector3 base = c.transform->position();
+      const Vector2 uv((hit.point.x - base.x) / size.x, (hit.point.z - base.z) / size.z);
+      hit.textureCoord = hit.lightmapCoord = uv;
+    }
+  }
 }
 
 struct RayCallback : btCollisionWorld::RayResultCallback {
