@@ -1,21 +1,23 @@
 #pragma once
 #include <string>
 
-#include "app/Runner.h"
+#include "app/Session.h"
 #include "core/ChallengeManager.h"
 #include "core/GameTexts.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
+#include "engine/Startup.h"
 #include "engine/Transform.h"
 #include "support/EngineFixture.h"
 
 // Every game type and the frame hooks of the modules, on the shipped data folder.
 class WorldFixture : public engine::test::EngineFixture {
 protected:
-  void RegisterTypes(engine::TypeRegistry& registry) override { RegisterAllTypes(registry); }
-  void BeforeStart() override { InstallModules(engine()); }
+  void RegisterTypes(engine::TypeRegistry& registry) override {
+    for (const engine::Module& m : GameModules()) m.registerTypes(registry);
+  }
 
   // A static box whose top face is at y = 0 (ground for rays and landings).
   engine::Ref<engine::GameObject> Floor(float size = 200.0f, int layer = 0) {

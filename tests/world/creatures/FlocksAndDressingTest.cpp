@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "WorldFixture.h"
+#include "../WorldFixture.h"
 #include "core/AchievementManager.h"
 #include "engine/Material.h"
 #include "engine/Asset.h"

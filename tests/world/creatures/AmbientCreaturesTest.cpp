@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "WorldFixture.h"
+#include "../WorldFixture.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
