@@ -1,5 +1,6 @@
-#include <optional>
-#include <map>
+#include <algorithm>
+#include <array>
+#include <utility>
 #include <vector>
 
 #include "PhysicsWorld.h"
@@ -12,15 +13,7 @@ namespace {
 // Contacts closer than this count as touching for collision pairs; triggers need an overlap.
 constexpr float kTouchDistance = 0.01f;
 
-struct Touch {
-  ColliderNode* first = nullptr;
-  ColliderNode* second = nullptr;
-  bool trigger = false;
-  std::vector<ContactPoint> contacts;  // normals toward `first`
-  btVector3 impulse{0, 0, 0};
-};
-
-enum class Kind { Exit, Enter, Stay };
+using Kind = PairEvent;
 
 const char* MessageName(bool trigger, Kind kind) {
   static const char* names[2][3] = {{"OnCollisionExit", "OnCollisionEnter", "OnCollisionStay"},
@@ -33,13 +26,21 @@ bool InWorld(const Ref<Collider>& c) {
   return p && PhysicsAccess::Node(*p) != nullptr;
 }
 
-std::vector<GameObject*> Receivers(Collider& c) {
-  std::vector<GameObject*> out;
+// The collider's own object, then its body's object when that is another one.
+struct Receivers {
+  std::array<GameObject*, 2> objects{};
+  int count = 0;
+  GameObject* const* begin() const { return objects.data(); }
+  GameObject* const* end() const { return objects.data() + count; }
+};
+
+Receivers ReceiversOf(Collider& c) {
+  Receivers out;
   GameObject* own = c.ownerUnchecked();
-  if (own) out.push_back(own);
+  if (own) out.objects[out.count++] = own;
   if (ColliderNode* n = PhysicsAccess::Node(c); n && n->body) {
     GameObject* bodyObject = n->body->rb->ownerUnchecked();
-    if (bodyObject && bodyObject != own) out.push_back(bodyObject);
+    if (bodyObject && bodyObject != own) out.objects[out.count++] = bodyObject;
   }
   return out;
 }
@@ -49,13 +50,17 @@ Vector3 VelocityOf(const ColliderNode* n) {
   return FromBt(n->body->preStepVelocity);
 }
 
-Collision MakeCollision(const Ref<Collider>& self, const Ref<Collider>& other, const Touch* touch, bool selfIsFirst) {
-  Collision col;
+// Fills `col` in place so its contact list keeps its capacity.
+void FillCollision(Collision& col, const Ref<Collider>& self, const Ref<Collider>& other, const Touch* touch,
+                   bool selfIsFirst) {
   Collider& o = *other.get();
   col.collider = other;
   col.rigidbody = o.attachedRigidbody();
   col.gameObject = o.gameObject();
   col.transform = col.rigidbody ? Ref<Transform>(&col.rigidbody.get()->transform()) : Ref<Transform>(&o.transform());
+  col.contacts.clear();
+  col.relativeVelocity = Vector3(0.0f, 0.0f, 0.0f);
+  col.impulse = Vector3(0.0f, 0.0f, 0.0f);
   if (touch) {
     const float sign = selfIsFirst ? 1.0f : -1.0f;
     for (ContactPoint cp : touch->contacts) {
@@ -67,7 +72,6 @@ Collision MakeCollision(const Ref<Collider>& self, const Ref<Collider>& other, c
     col.impulse = FromBt(touch->impulse * sign);
     col.relativeVelocity = VelocityOf(PhysicsAccess::Node(o)) - VelocityOf(PhysicsAccess::Node(*self.get()));
   }
-  return col;
 }
 
 void Call(MonoBehaviour& mb, bool trigger, Kind kind, Collider& other, Collision* col) {
@@ -86,30 +90,64 @@ void Call(MonoBehaviour& mb, bool trigger, Kind kind, Collider& other, Collision
 }
 
 // Sends one message of a pair to one side; false once either collider left the world.
-bool SendSide(const Ref<Collider>& self, const Ref<Collider>& other, bool trigger, Kind kind, const Touch* touch,
-              bool selfIsFirst) {
+bool SendSide(MessageBuffers& buffers, const Ref<Collider>& self, const Ref<Collider>& other, bool trigger, Kind kind,
+              const Touch* touch, bool selfIsFirst) {
   if (!InWorld(self) || !InWorld(other)) return false;
-  std::optional<Collision> col;
-  if (!trigger) col = MakeCollision(self, other, touch, selfIsFirst);
-  for (GameObject* go : Receivers(*self.get())) {
+  Collision* col = nullptr;
+  if (!trigger) {
+    col = &buffers.collision;
+    FillCollision(*col, self, other, touch, selfIsFirst);
+  }
+  std::vector<Ref<MonoBehaviour>>& targets = buffers.receivers;
+  for (GameObject* go : ReceiversOf(*self.get())) {
     if (!go->activeInHierarchy()) continue;
-    std::vector<Ref<MonoBehaviour>> targets;
+    targets.clear();
     for (Component* c : go->components())
       if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) targets.emplace_back(mb);
     for (const Ref<MonoBehaviour>& t : targets) {
       MonoBehaviour* mb = t.get();
       if (!mb || mb->isMarkedForDestroy()) continue;
       if (!InWorld(self) || !InWorld(other)) return false;
-      Call(*mb, trigger, kind, *other.get(), col ? &*col : nullptr);
+      Call(*mb, trigger, kind, *other.get(), col);
     }
   }
   return true;
 }
 
+bool KeyBefore(const std::pair<PairKey, PairState>& entry, const PairKey& key) { return entry.first < key; }
+
+// This step's touch of `key`, or null.
+const Touch* FindTouch(const MessageBuffers& b, const PairKey& key) {
+  const auto at = std::lower_bound(b.byKey.begin(), b.byKey.end(), key,
+                                   [&b](std::uint32_t i, const PairKey& k) { return b.touches[i].key < k; });
+  return at != b.byKey.end() && b.touches[*at].key == key ? &b.touches[*at] : nullptr;
+}
+
+Touch& TouchOf(MessageBuffers& b, const PairKey& key) {
+  const auto at = std::lower_bound(b.byKey.begin(), b.byKey.end(), key,
+                                   [&b](std::uint32_t i, const PairKey& k) { return b.touches[i].key < k; });
+  if (at != b.byKey.end() && b.touches[*at].key == key) return b.touches[*at];
+  if (b.touchCount == b.touches.size()) b.touches.emplace_back();
+  Touch& t = b.touches[b.touchCount];
+  t.key = key;
+  t.contacts.clear();
+  t.impulse = btVector3(0, 0, 0);
+  b.byKey.insert(at, static_cast<std::uint32_t>(b.touchCount));
+  b.touchCount += 1;
+  return t;
+}
+
 }  // namespace
 
+bool PhysicsWorld::HasPair(const PairKey& key) const {
+  const auto at = std::lower_bound(pairs_.begin(), pairs_.end(), key, KeyBefore);
+  return at != pairs_.end() && at->first == key;
+}
+
 void PhysicsWorld::SendMessages() {
-  std::map<PairKey, Touch> current;
+  MessageBuffers b = std::move(messageBuffers_);
+  b.touchCount = 0;
+  b.byKey.clear();
   const int manifolds = dispatcher_->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -127,10 +165,9 @@ void PhysicsWorld::SendMessages() {
       if (trigger && c0->trigger != c1->trigger) zeroFirst = c0->trigger;
       ColliderNode* first = zeroFirst ? c0 : c1;
       ColliderNode* second = zeroFirst ? c1 : c0;
-      Touch& touch = current[PairKey{first->sequence, second->sequence, trigger}];
+      Touch& touch = TouchOf(b, PairKey{first->sequence, second->sequence, trigger});
       touch.first = first;
       touch.second = second;
-      touch.trigger = trigger;
       if (trigger) continue;
       // Bullet's normal points from body 1 toward body 0.
       const btVector3 n = zeroFirst ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
@@ -143,34 +180,29 @@ void PhysicsWorld::SendMessages() {
     }
   }
 
-  struct Event {
-    Kind kind;
-    PairKey key;
-    PairState state;
-  };
-  std::vector<Event> events[2];  // collisions, triggers
+  // Each list holds its exits, then its enters, then its stays, each in key order.
+  for (auto& list : b.messages) list.clear();
   for (const auto& [key, state] : pairs_)
-    if (!current.count(key)) events[key.trigger ? 1 : 0].push_back({Kind::Exit, key, state});
-  std::map<PairKey, PairState> next;
-  for (const auto& [key, touch] : current) {
-    PairState state{Ref<Collider>(touch.first->collider), Ref<Collider>(touch.second->collider), touch.trigger};
-    if (!pairs_.count(key)) events[key.trigger ? 1 : 0].push_back({Kind::Enter, key, state});
-    next.emplace(key, state);
+    if (!FindTouch(b, key)) b.messages[key.trigger ? 1 : 0].push_back({Kind::Exit, key, state});
+  b.nextPairs.clear();
+  for (std::uint32_t i : b.byKey) {
+    const Touch& touch = b.touches[i];
+    PairState state{Ref<Collider>(touch.first->collider), Ref<Collider>(touch.second->collider), touch.key.trigger};
+    if (!HasPair(touch.key)) b.messages[touch.key.trigger ? 1 : 0].push_back({Kind::Enter, touch.key, state});
+    b.nextPairs.emplace_back(touch.key, state);
   }
-  for (const auto& [key, state] : next) events[key.trigger ? 1 : 0].push_back({Kind::Stay, key, state});
-  pairs_ = std::move(next);
+  for (const auto& [key, state] : b.nextPairs) b.messages[key.trigger ? 1 : 0].push_back({Kind::Stay, key, state});
+  std::swap(pairs_, b.nextPairs);
 
   for (int list : {1, 0}) {
-    std::stable_sort(events[list].begin(), events[list].end(),
-                     [](const Event& a, const Event& b) { return static_cast<int>(a.kind) < static_cast<int>(b.kind); });
-    for (const Event& e : events[list]) {
-      const auto found = current.find(e.key);
-      const Touch* touch = found == current.end() ? nullptr : &found->second;
-      if (e.kind != Kind::Exit && !pairs_.count(e.key)) continue;  // dropped during this pass
-      if (SendSide(e.state.first, e.state.second, e.state.trigger, e.kind, touch, true))
-        SendSide(e.state.second, e.state.first, e.state.trigger, e.kind, touch, false);
+    for (const PairMessage& e : b.messages[list]) {
+      const Touch* touch = FindTouch(b, e.key);
+      if (e.kind != Kind::Exit && !HasPair(e.key)) continue;  // dropped during this pass
+      if (SendSide(b, e.state.first, e.state.second, e.state.trigger, e.kind, touch, true))
+        SendSide(b, e.state.second, e.state.first, e.state.trigger, e.kind, touch, false);
     }
   }
+  messageBuffers_ = std::move(b);
 }
 
 std::vector<physics::PairInfo> PhysicsWorld::Pairs() const {
