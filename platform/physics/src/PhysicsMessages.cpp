@@ -1,6 +1,7 @@
-#include <algorithm>
 #include <array>
-#include <utility>
+#include <map>
+#include <memory_resource>
+#include <optional>
 #include <vector>
 
 #include "PhysicsWorld.h"
@@ -13,7 +14,15 @@ namespace {
 // Contacts closer than this count as touching for collision pairs; triggers need an overlap.
 constexpr float kTouchDistance = 0.01f;
 
-using Kind = PairEvent;
+struct Touch {
+  ColliderNode* first = nullptr;
+  ColliderNode* second = nullptr;
+  bool trigger = false;
+  std::vector<ContactPoint> contacts;  // normals toward `first`
+  btVector3 impulse{0, 0, 0};
+};
+
+enum class Kind { Exit, Enter, Stay };
 
 const char* MessageName(bool trigger, Kind kind) {
   static const char* names[2][3] = {{"OnCollisionExit", "OnCollisionEnter", "OnCollisionStay"},
@@ -26,16 +35,16 @@ bool InWorld(const Ref<Collider>& c) {
   return p && PhysicsAccess::Node(*p) != nullptr;
 }
 
-// The collider's own object, then its body's object when that is another one.
-struct Receivers {
+// The collider's object, then its body's object when that is another one.
+struct ReceiverObjects {
   std::array<GameObject*, 2> objects{};
-  int count = 0;
-  GameObject* const* begin() const { return objects.data(); }
-  GameObject* const* end() const { return objects.data() + count; }
+  std::size_t count = 0;
+  GameObject** begin() { return objects.data(); }
+  GameObject** end() { return objects.data() + count; }
 };
 
-Receivers ReceiversOf(Collider& c) {
-  Receivers out;
+ReceiverObjects Receivers(Collider& c) {
+  ReceiverObjects out;
   GameObject* own = c.ownerUnchecked();
   if (own) out.objects[out.count++] = own;
   if (ColliderNode* n = PhysicsAccess::Node(c); n && n->body) {
@@ -50,17 +59,13 @@ Vector3 VelocityOf(const ColliderNode* n) {
   return FromBt(n->body->preStepVelocity);
 }
 
-// Fills `col` in place so its contact list keeps its capacity.
-void FillCollision(Collision& col, const Ref<Collider>& self, const Ref<Collider>& other, const Touch* touch,
-                   bool selfIsFirst) {
+Collision MakeCollision(const Ref<Collider>& self, const Ref<Collider>& other, const Touch* touch, bool selfIsFirst) {
+  Collision col;
   Collider& o = *other.get();
   col.collider = other;
   col.rigidbody = o.attachedRigidbody();
   col.gameObject = o.gameObject();
   col.transform = col.rigidbody ? Ref<Transform>(&col.rigidbody.get()->transform()) : Ref<Transform>(&o.transform());
-  col.contacts.clear();
-  col.relativeVelocity = Vector3(0.0f, 0.0f, 0.0f);
-  col.impulse = Vector3(0.0f, 0.0f, 0.0f);
   if (touch) {
     const float sign = selfIsFirst ? 1.0f : -1.0f;
     for (ContactPoint cp : touch->contacts) {
@@ -72,6 +77,7 @@ void FillCollision(Collision& col, const Ref<Collider>& self, const Ref<Collider
     col.impulse = FromBt(touch->impulse * sign);
     col.relativeVelocity = VelocityOf(PhysicsAccess::Node(o)) - VelocityOf(PhysicsAccess::Node(*self.get()));
   }
+  return col;
 }
 
 void Call(MonoBehaviour& mb, bool trigger, Kind kind, Collider& other, Collision* col) {
@@ -90,64 +96,30 @@ void Call(MonoBehaviour& mb, bool trigger, Kind kind, Collider& other, Collision
 }
 
 // Sends one message of a pair to one side; false once either collider left the world.
-bool SendSide(MessageBuffers& buffers, const Ref<Collider>& self, const Ref<Collider>& other, bool trigger, Kind kind,
-              const Touch* touch, bool selfIsFirst) {
+bool SendSide(const Ref<Collider>& self, const Ref<Collider>& other, bool trigger, Kind kind, const Touch* touch,
+              bool selfIsFirst, std::pmr::memory_resource* pool) {
   if (!InWorld(self) || !InWorld(other)) return false;
-  Collision* col = nullptr;
-  if (!trigger) {
-    col = &buffers.collision;
-    FillCollision(*col, self, other, touch, selfIsFirst);
-  }
-  std::vector<Ref<MonoBehaviour>>& targets = buffers.receivers;
-  for (GameObject* go : ReceiversOf(*self.get())) {
+  std::optional<Collision> col;
+  if (!trigger) col = MakeCollision(self, other, touch, selfIsFirst);
+  for (GameObject* go : Receivers(*self.get())) {
     if (!go->activeInHierarchy()) continue;
-    targets.clear();
+    std::pmr::vector<Ref<MonoBehaviour>> targets(pool);
     for (Component* c : go->components())
       if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) targets.emplace_back(mb);
     for (const Ref<MonoBehaviour>& t : targets) {
       MonoBehaviour* mb = t.get();
       if (!mb || mb->isMarkedForDestroy()) continue;
       if (!InWorld(self) || !InWorld(other)) return false;
-      Call(*mb, trigger, kind, *other.get(), col);
+      Call(*mb, trigger, kind, *other.get(), col ? &*col : nullptr);
     }
   }
   return true;
 }
 
-bool KeyBefore(const std::pair<PairKey, PairState>& entry, const PairKey& key) { return entry.first < key; }
-
-// This step's touch of `key`, or null.
-const Touch* FindTouch(const MessageBuffers& b, const PairKey& key) {
-  const auto at = std::lower_bound(b.byKey.begin(), b.byKey.end(), key,
-                                   [&b](std::uint32_t i, const PairKey& k) { return b.touches[i].key < k; });
-  return at != b.byKey.end() && b.touches[*at].key == key ? &b.touches[*at] : nullptr;
-}
-
-Touch& TouchOf(MessageBuffers& b, const PairKey& key) {
-  const auto at = std::lower_bound(b.byKey.begin(), b.byKey.end(), key,
-                                   [&b](std::uint32_t i, const PairKey& k) { return b.touches[i].key < k; });
-  if (at != b.byKey.end() && b.touches[*at].key == key) return b.touches[*at];
-  if (b.touchCount == b.touches.size()) b.touches.emplace_back();
-  Touch& t = b.touches[b.touchCount];
-  t.key = key;
-  t.contacts.clear();
-  t.impulse = btVector3(0, 0, 0);
-  b.byKey.insert(at, static_cast<std::uint32_t>(b.touchCount));
-  b.touchCount += 1;
-  return t;
-}
-
 }  // namespace
 
-bool PhysicsWorld::HasPair(const PairKey& key) const {
-  const auto at = std::lower_bound(pairs_.begin(), pairs_.end(), key, KeyBefore);
-  return at != pairs_.end() && at->first == key;
-}
-
 void PhysicsWorld::SendMessages() {
-  MessageBuffers b = std::move(messageBuffers_);
-  b.touchCount = 0;
-  b.byKey.clear();
+  std::pmr::map<PairKey, Touch> current(&messagePool_);
   const int manifolds = dispatcher_->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -165,9 +137,10 @@ void PhysicsWorld::SendMessages() {
       if (trigger && c0->trigger != c1->trigger) zeroFirst = c0->trigger;
       ColliderNode* first = zeroFirst ? c0 : c1;
       ColliderNode* second = zeroFirst ? c1 : c0;
-      Touch& touch = TouchOf(b, PairKey{first->sequence, second->sequence, trigger});
+      Touch& touch = current[PairKey{first->sequence, second->sequence, trigger}];
       touch.first = first;
       touch.second = second;
+      touch.trigger = trigger;
       if (trigger) continue;
       // Bullet's normal points from body 1 toward body 0.
       const btVector3 n = zeroFirst ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
@@ -180,29 +153,33 @@ void PhysicsWorld::SendMessages() {
     }
   }
 
-  // Each list holds its exits, then its enters, then its stays, each in key order.
-  for (auto& list : b.messages) list.clear();
+  struct Event {
+    Kind kind;
+    PairKey key;
+    PairState state;
+  };
+  std::pmr::vector<Event> events[2] = {std::pmr::vector<Event>(&messagePool_), std::pmr::vector<Event>(&messagePool_)};
   for (const auto& [key, state] : pairs_)
-    if (!FindTouch(b, key)) b.messages[key.trigger ? 1 : 0].push_back({Kind::Exit, key, state});
-  b.nextPairs.clear();
-  for (std::uint32_t i : b.byKey) {
-    const Touch& touch = b.touches[i];
-    PairState state{Ref<Collider>(touch.first->collider), Ref<Collider>(touch.second->collider), touch.key.trigger};
-    if (!HasPair(touch.key)) b.messages[touch.key.trigger ? 1 : 0].push_back({Kind::Enter, touch.key, state});
-    b.nextPairs.emplace_back(touch.key, state);
+    if (!current.count(key)) events[key.trigger ? 1 : 0].push_back({Kind::Exit, key, state});
+  std::pmr::map<PairKey, PairState> next(&messagePool_);
+  for (const auto& [key, touch] : current) {
+    PairState state{Ref<Collider>(touch.first->collider), Ref<Collider>(touch.second->collider), touch.trigger};
+    if (!pairs_.count(key)) events[key.trigger ? 1 : 0].push_back({Kind::Enter, key, state});
+    next.emplace(key, state);
   }
-  for (const auto& [key, state] : b.nextPairs) b.messages[key.trigger ? 1 : 0].push_back({Kind::Stay, key, state});
-  std::swap(pairs_, b.nextPairs);
+  for (const auto& [key, state] : next) events[key.trigger ? 1 : 0].push_back({Kind::Stay, key, state});
+  pairs_ = std::move(next);
 
+  // Each list is built in kind order (exits, then enters, then stays) and sent in that order.
   for (int list : {1, 0}) {
-    for (const PairMessage& e : b.messages[list]) {
-      const Touch* touch = FindTouch(b, e.key);
-      if (e.kind != Kind::Exit && !HasPair(e.key)) continue;  // dropped during this pass
-      if (SendSide(b, e.state.first, e.state.second, e.state.trigger, e.kind, touch, true))
-        SendSide(b, e.state.second, e.state.first, e.state.trigger, e.kind, touch, false);
+    for (const Event& e : events[list]) {
+      const auto found = current.find(e.key);
+      const Touch* touch = found == current.end() ? nullptr : &found->second;
+      if (e.kind != Kind::Exit && !pairs_.count(e.key)) continue;  // dropped during this pass
+      if (SendSide(e.state.first, e.state.second, e.state.trigger, e.kind, touch, true, &messagePool_))
+        SendSide(e.state.second, e.state.first, e.state.trigger, e.kind, touch, false, &messagePool_);
     }
   }
-  messageBuffers_ = std::move(b);
 }
 
 std::vector<physics::PairInfo> PhysicsWorld::Pairs() const {

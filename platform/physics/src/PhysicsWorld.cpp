@@ -192,24 +192,8 @@ PhysicsWorld* WorldIfAny() { return WorldSlot().get(); }
 
 void ResetWorld() {
   auto& slot = WorldSlot();
-  auto fresh = std::make_unique<PhysicsWorld>();
-  if (slot) {
-    slot->DetachAll();
-    fresh->TakeBuffers(*slot);
-  }
-  slot = std::move(fresh);
-}
-
-// A new level starts with the step buffers of the last one, so its first touches take no heap memory.
-void PhysicsWorld::TakeBuffers(PhysicsWorld& old) {
-  messageBuffers_ = std::move(old.messageBuffers_);
-  messageBuffers_.touchCount = 0;
-  messageBuffers_.byKey.clear();
-  messageBuffers_.nextPairs.clear();
-  for (auto& list : messageBuffers_.messages) list.clear();
-  messageBuffers_.receivers.clear();
-  written_ = std::move(old.written_);
-  written_.clear();
+  if (slot) slot->DetachAll();
+  slot = std::make_unique<PhysicsWorld>();
 }
 
 bool ColliderNode::ContainsWorldPoint(const btVector3& p, const btTransform& shapeWorld) const {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <memory>
 #include <set>
 #include <utility>
@@ -11,7 +12,6 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "engine/MonoBehaviour.h"
 #include "engine/Physics.h"
 #include "engine/Transform.h"
 
@@ -96,35 +96,6 @@ struct PairState {
   bool trigger = false;
 };
 
-// One touching pair of this step, gathered from the contact manifolds.
-struct Touch {
-  PairKey key;
-  ColliderNode* first = nullptr;
-  ColliderNode* second = nullptr;
-  std::vector<ContactPoint> contacts;  // normals toward `first`
-  btVector3 impulse{0, 0, 0};
-};
-
-enum class PairEvent { Exit, Enter, Stay };
-
-struct PairMessage {
-  PairEvent kind;
-  PairKey key;
-  PairState state;
-};
-
-// The message pass runs every fixed step; its buffers keep their capacity so a lasting touch costs no
-// heap work. A pass started from a message handler finds them taken and uses fresh ones.
-struct MessageBuffers {
-  std::vector<Touch> touches;           // the first `touchCount` belong to this step
-  std::size_t touchCount = 0;
-  std::vector<std::uint32_t> byKey;     // indices of this step's touches, ordered by key
-  std::vector<std::pair<PairKey, PairState>> nextPairs;
-  std::vector<PairMessage> messages[2];  // collisions, triggers
-  std::vector<Ref<MonoBehaviour>> receivers;
-  Collision collision;
-};
-
 class PhysicsWorld {
 public:
   PhysicsWorld();
@@ -144,7 +115,6 @@ public:
   void JointChanged(Joint& j);
   // Takes every Bullet object out and forgets the components (the engine went away).
   void DetachAll();
-  void TakeBuffers(PhysicsWorld& old);
   void RefreshCompound(BodyNode& node);  // mass or children changed
 
   void SyncTransforms();
@@ -193,7 +163,6 @@ private:
   void AdoptColliders(BodyNode& node);
   void RefreshObject(ColliderNode& n);
   void DropPairs(std::uint64_t sequence);
-  bool HasPair(const PairKey& key) const;
   void BuildJoint(JointNode& j);
   void DestroyConstraint(JointNode& j);
   void DropJointsOf(BodyNode& node, bool forgetFrames);
@@ -221,8 +190,9 @@ private:
   std::vector<SyncEntry> sync_;  // bodies first, then colliders, each in creation order
   std::uint64_t syncedWriteCount_ = ~std::uint64_t{0};
   std::size_t syncedEntryCount_ = 0;
-  std::vector<std::pair<PairKey, PairState>> pairs_;  // ordered by key
-  MessageBuffers messageBuffers_;
+  // The contact pass's maps and lists take their nodes from here: a steady pass does not touch the heap.
+  std::pmr::unsynchronized_pool_resource messagePool_;
+  std::pmr::map<PairKey, PairState> pairs_{&messagePool_};
   struct WrittenBody {
     int depth;
     std::uint32_t order;
