@@ -1,10 +1,14 @@
 #include "bike/BikeTypes.h"
 
 #include "bike/BikePhysics.h"
+#include "bike/BikeModelFollower.h"
 #include "bike/BikeState.h"
 #include "bike/CrashDetector.h"
 #include "bike/CrashResetController.h"
 #include "bike/PlayerInput.h"
+#include "bike/RiderAnimationDriver.h"
+#include "bike/RiderOffsetFollower.h"
+#include "bike/RiderRagdoll.h"
 #include "bike/TouchJoystick.h"
 
 void RegisterBikeTypes(engine::TypeRegistry& registry) {
@@ -17,4 +21,8 @@ void RegisterBikeTypes(engine::TypeRegistry& registry) {
   registry.Register<CrashResetController>("CrashResetController");
   registry.Register<TouchJoystick>("TouchJoystick");
   registry.Register<PlayerInput>("PlayerInput");
+  registry.Register<BikeModelFollower>("BikeModelFollower");
+  registry.Register<RiderRagdoll>("RiderRagdoll");
+  registry.Register<RiderAnimationDriver>("RiderAnimationDriver");
+  registry.Register<RiderOffsetFollower>("RiderOffsetFollower");
 }

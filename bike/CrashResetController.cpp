@@ -1,9 +1,12 @@
 #include "bike/CrashResetController.h"
 
+#include "bike/BikeModelFollower.h"
 #include "bike/BikePhysics.h"
 #include "bike/BikeState.h"
 #include "bike/CrashDetector.h"
 #include "bike/PlayerInput.h"
+#include "bike/RiderAnimationDriver.h"
+#include "bike/RiderRagdoll.h"
 #include "core/GameManager.h"
 #include "core/GameTexts.h"
 #include "engine/Animator.h"
@@ -11,14 +14,18 @@
 #include "engine/Input.h"
 #include "ui/HudController.h"
 #include "world/BikeEffects.h"
-#include "world/CameraRig.h"
+#include "world/camera/CameraCuts.h"
+#include "world/camera/CameraYawFollow.h"
 
 void CrashResetController::Start() {
   bikeState = GetComponent<BikeState>();
   crashDetector = GetComponent<CrashDetector>();
   playerInput = engine::FindComponent<PlayerInput>(texts::objects::kLevelManager);
+  ragdoll = engine::FindComponent<RiderRagdoll>(texts::objects::kRagdoll);
   hud = engine::FindComponent<HudController>(texts::objects::kLevelManager);
   riderModelObject = engine::GameObject::Find(texts::objects::kRiderModel);
+  if (!bikeState->IsSimpleRiderLevel)
+    riderDriver = engine::FindComponent<RiderAnimationDriver>(texts::objects::kRideCamera);
   cameraYawFollow = engine::FindComponent<CameraYawFollow>(texts::objects::kCameraRig);
   bikeTrails = engine::FindComponent<BikeTrailEffects>(texts::objects::kBikeTrails);
   cameraRefresher = engine::FindComponent<CameraRefresher>(texts::objects::kCameraRefresher);
@@ -58,11 +65,15 @@ engine::Coroutine CrashResetController::EnableTricksRoutine() {
 
 void CrashResetController::ResetRun() {
   cameraYawFollow->ResetFollow();
+  ragdoll->ResetRagdoll();
+  // Levels with the simple rider have no driver; the rest of the reset must still run there.
+  if (riderDriver) riderDriver->ResetDriver();
   crashDetector->ResetDetector();
   bikeState->ResetState();
   bikePhysics->RestoreSnapshot();
   playerInput->ResetInput();
   hud->Restart();
+  bikeModel->ResetToStart();
   bikeTrails->ResetTrails();
   cameraRefresher->Refresh();
   bikeParticles->ResetEffects();
@@ -98,6 +109,7 @@ void CrashResetController::DismissTutorialTip() {
 
 void CrashResetController::Reflect(engine::TypeBuilder<CrashResetController>& type) {
   type.Field("bikePhysics", &CrashResetController::bikePhysics)
+      .Field("bikeModel", &CrashResetController::bikeModel)
       .Field("bikeAudio", &CrashResetController::bikeAudio)
       .Method("StartRun", &CrashResetController::StartRun)
       .Method("ResetRun", &CrashResetController::ResetRun)

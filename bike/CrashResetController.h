@@ -4,6 +4,7 @@
 #include "engine/Reflection.h"
 
 class BikeAudio;
+class BikeModelFollower;
 class BikeParticles;
 class BikePhysics;
 class BikeState;
@@ -13,6 +14,8 @@ class CameraYawFollow;
 class CrashDetector;
 class HudController;
 class PlayerInput;
+class RiderAnimationDriver;
+class RiderRagdoll;
 
 // The run hub on the bike root: starts the run on the first input, applies the obstacle end,
 // pauses the rider for the pause menu and restarts the run in one fixed reset order.
@@ -21,9 +24,12 @@ public:
   engine::Ref<BikeState> bikeState;
   engine::Ref<PlayerInput> playerInput;
   engine::Ref<BikePhysics> bikePhysics;
+  engine::Ref<BikeModelFollower> bikeModel;
   engine::Ref<BikeAudio> bikeAudio;
+  engine::Ref<RiderRagdoll> ragdoll;
   engine::Ref<HudController> hud;
   engine::Ref<CameraYawFollow> cameraYawFollow;
+  engine::Ref<RiderAnimationDriver> riderDriver;
   engine::Ref<BikeTrailEffects> bikeTrails;
   engine::Ref<BikeParticles> bikeParticles;
   engine::Ref<CrashDetector> crashDetector;

@@ -2,15 +2,21 @@
 #include <string>
 #include <vector>
 
+#include "bike/BikeModelFollower.h"
 #include "bike/BikePhysics.h"
 #include "bike/BikeState.h"
 #include "bike/BikeTypes.h"
 #include "bike/CrashDetector.h"
 #include "bike/CrashResetController.h"
 #include "bike/PlayerInput.h"
+#include "bike/RiderAnimationDriver.h"
+#include "bike/RiderRagdoll.h"
 #include "bike/TouchJoystick.h"
 #include "core/CoreTypes.h"
 #include "core/GameTexts.h"
+#include "engine/Camera.h"
+#include "engine/Fx.h"
+#include "engine/Joint.h"
 #include "engine/Physics.h"
 #include "engine/ProjectSettings.h"
 #include "engine/Time.h"
@@ -18,11 +24,16 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UI.h"
+#include "engine/vcam/Cinemachine.h"
 #include "support/EngineFixture.h"
 #include "ui/HudController.h"
 #include "ui/UiTypes.h"
 #include "world/BikeEffects.h"
-#include "world/CameraRig.h"
+#include "world/camera/CameraCuts.h"
+#include "world/camera/CameraModeSwitcher.h"
+#include "world/camera/CameraYawFollow.h"
+#include "world/camera/Followers.h"
+#include "world/props/DataMarkers.h"
 #include "world/RunStateZones.h"
 #include "world/WorldTypes.h"
 
@@ -92,13 +103,28 @@ protected:
     detector->headPoint = engine::Ref<engine::Transform>(&head->transform());
     hub->bikePhysics = physics;
     hub->bikeAudio = audio;
-    Spawn(std::string(texts::objects::kBikeFollow));
+    Spawn(std::string(texts::objects::kBikeFollow), engine::Ref<engine::Transform>(&body->transform()));
+    BuildModel(rootGo, body);
+    BuildRider(rootGo, body);
 
+    auto follow = engine::Ref<engine::Transform>(&FindObject("BikeRoot/BikeBody/BikeFollow")->transform());
     auto modesGo = Spawn(std::string(texts::objects::kCameraModes));
     modes = modesGo->AddComponent<CameraModeSwitcher>();
+    modes->FirstCamera = Spawn<engine::vcam::CinemachineVirtualCamera>("FirstCamera");
+    modes->RideCamera = vcam;
+    modes->RagdollCamera = Spawn<engine::vcam::CinemachineVirtualCamera>("RagdollCamera");
+    modes->ObstacleCrashCamera = Spawn<engine::vcam::CinemachineVirtualCamera>("ObstacleCamera");
+    modes->FifthCamera = Spawn<engine::vcam::CinemachineVirtualCamera>("FifthCamera");
+    modes->RagdollSnap = Spawn<SnapToTarget>("RagdollSnap");
+    modes->RagdollSnap->Target = follow;
     yaw = Spawn<CameraYawFollow>(std::string(texts::objects::kCameraRig));
+    yaw->Target = follow;
     trails = Spawn<BikeTrailEffects>(std::string(texts::objects::kBikeTrails));
     refresher = Spawn<CameraRefresher>(std::string(texts::objects::kCameraRefresher));
+    auto mainCamera = Spawn("MainCamera");
+    mainCamera->AddComponent<engine::Camera>();
+    refresher->Brain = mainCamera->AddComponent<engine::vcam::CinemachineBrain>();
+    refresher->Cameras = {modes->FirstCamera, vcam};
 
     auto manager = Spawn(std::string(texts::objects::kLevelManager));
     input = manager->AddComponent<PlayerInput>();
@@ -107,6 +133,71 @@ protected:
     canvasGo->AddComponent<engine::ui::Canvas>();
     left = Stick(std::string(texts::objects::kStickLeft), canvasGo, true, engine::Vector3(200.0f, 200.0f, 0.0f));
     right = Stick(std::string(texts::objects::kStickRight), canvasGo, false, engine::Vector3(900.0f, 200.0f, 0.0f));
+  }
+
+  // The visible model beside the moving body: a tilted child with two wheel points 0.6 apart.
+  void BuildModel(engine::Ref<engine::GameObject> rootGo, engine::Ref<engine::GameObject> body) {
+    using engine::Vector3;
+    auto visual = Spawn("BikeVisual", engine::Ref<engine::Transform>(&rootGo->transform()));
+    visual->transform().set_position(body->transform().position());
+    model = visual->AddComponent<BikeModelFollower>();
+    auto modelGo = Spawn("Model", engine::Ref<engine::Transform>(&visual->transform()));
+    auto rear = Spawn("RearWheel", engine::Ref<engine::Transform>(&modelGo->transform()));
+    rear->transform().set_localPosition(Vector3(0.0f, -0.4f, -0.6f));
+    auto front = Spawn("FrontWheel", engine::Ref<engine::Transform>(&modelGo->transform()));
+    front->transform().set_localPosition(Vector3(0.0f, -0.4f, 0.6f));
+    model->target = engine::Ref<engine::Transform>(&body->transform());
+    model->bikePhysics = physics;
+    model->model = engine::Ref<engine::Transform>(&modelGo->transform());
+    model->tiltPivot = engine::Ref<engine::Transform>(&visual->transform());
+    model->wheelA = engine::Ref<engine::Transform>(&rear->transform());
+    model->wheelB = engine::Ref<engine::Transform>(&front->transform());
+    model->groundMask = engine::LayerMask((1 << texts::layers::kTrickSurface) | (1 << texts::layers::kTerrain));
+    hub->bikeModel = model;
+  }
+
+  // The animated rider with its 14 pose sources (source 2 hangs below source 1, as part 1 below part 0),
+  // the ragdoll of 13 spheres joined in a chain, and the riding camera with its driver.
+  void BuildRider(engine::Ref<engine::GameObject> rootGo, engine::Ref<engine::GameObject> body) {
+    using engine::Vector3;
+    auto rider = Spawn(std::string(texts::objects::kRiderModel), engine::Ref<engine::Transform>(&body->transform()));
+    rider->transform().set_localPosition(Vector3(0.0f, 0.6f, 0.0f));
+    auto marker = rootGo->AddComponent<EmptyMarkerA>();
+    for (int i = 0; i < 14; ++i) {
+      auto parent = i == 1 ? marker->PoseSources[0] : engine::Ref<engine::Transform>(&rider->transform());
+      auto source = Spawn("Pose" + std::to_string(i + 1), parent);
+      source->transform().set_localPosition(i == 1 ? Vector3(0.0f, 0.2f, 0.0f)
+                                                   : Vector3(0.0f, 0.1f * static_cast<float>(i), 0.0f));
+      marker->PoseSources[static_cast<std::size_t>(i)] = engine::Ref<engine::Transform>(&source->transform());
+    }
+    auto ragdollGo = Spawn(std::string(texts::objects::kRagdoll));
+    engine::Ref<engine::Rigidbody> previous;
+    for (int k = 0; k < RiderRagdoll::kParts; ++k) {
+      auto parent = k == 1 ? engine::Ref<engine::Transform>(&previous->transform())
+                           : engine::Ref<engine::Transform>(&ragdollGo->transform());
+      auto part = Spawn(std::string(texts::objects::kRagdollParts[static_cast<std::size_t>(k)]), parent);
+      part->set_layer(texts::layers::kIgnoredByRiderC);
+      auto sphere = part->AddComponent<engine::SphereCollider>();
+      sphere->set_radius(0.08f);
+      auto rb = part->AddComponent<engine::Rigidbody>();
+      rb->set_isKinematic(true);
+      if (previous) {
+        auto joint = part->AddComponent<engine::CharacterJoint>();
+        joint->set_connectedBody(previous);
+      }
+      previous = rb;
+    }
+    Spawn(std::string(texts::objects::kRagdollAttached));
+    ragdoll = ragdollGo->AddComponent<RiderRagdoll>();
+    ragdoll->burstParticles = Spawn<engine::ParticleSystem>("Burst");
+    ragdoll->trailParticles = Spawn<engine::ParticleSystem>("Trail");
+
+    auto rideCamera = Spawn(std::string(texts::objects::kRideCamera));
+    vcam = rideCamera->AddComponent<engine::vcam::CinemachineVirtualCamera>();
+    transposer = rideCamera->AddComponent<engine::vcam::CinemachineTransposer>();
+    composer = rideCamera->AddComponent<engine::vcam::CinemachineComposer>();
+    driver = rideCamera->AddComponent<RiderAnimationDriver>();
+    driver->groundMask = engine::LayerMask((1 << texts::layers::kTrickSurface) | (1 << texts::layers::kTerrain));
   }
 
   engine::Ref<TouchJoystick> Stick(std::string name, engine::Ref<engine::GameObject> canvas, bool continuous,
@@ -133,6 +224,12 @@ protected:
   engine::Ref<BikeParticles> particles;
   engine::Ref<BikeAudio> audio;
   engine::Ref<MaterialWear> wear;
+  engine::Ref<BikeModelFollower> model;
+  engine::Ref<RiderRagdoll> ragdoll;
+  engine::Ref<engine::vcam::CinemachineVirtualCamera> vcam;
+  engine::Ref<engine::vcam::CinemachineTransposer> transposer;
+  engine::Ref<engine::vcam::CinemachineComposer> composer;
+  engine::Ref<RiderAnimationDriver> driver;
   engine::Ref<CameraModeSwitcher> modes;
   engine::Ref<CameraYawFollow> yaw;
   engine::Ref<BikeTrailEffects> trails;

@@ -39,7 +39,25 @@ public:
 };
 class RecordingRefresher : public CameraRefresher {
 public:
-  void Refresh() override { Record("CameraRefresher.Refresh"), CameraRefresher::Refresh(); }
+  void Refresh() override { Record("CameraRefresher.Refresh"); }
+};
+class RecordingRagdoll : public RiderRagdoll {
+public:
+  void Start() override {}
+  void FixedUpdate() override {}
+  void LateUpdate() override {}
+  void ResetRagdoll() override { Record("RiderRagdoll.ResetRagdoll"); }
+};
+class RecordingDriver : public RiderAnimationDriver {
+public:
+  void Start() override {}
+  void Update() override {}
+  void ResetDriver() override { Record("RiderAnimationDriver.ResetDriver"); }
+};
+class RecordingModel : public BikeModelFollower {
+public:
+  void Update() override {}
+  void ResetToStart() override { Record("BikeModelFollower.ResetToStart"); }
 };
 class RecordingParticles : public BikeParticles {
 public:
@@ -58,6 +76,9 @@ protected:
     r.Register<RecordingTrails, BikeTrailEffects>("RecordingTrails");
     r.Register<RecordingRefresher, CameraRefresher>("RecordingRefresher");
     r.Register<RecordingParticles, BikeParticles>("RecordingParticles");
+    r.Register<RecordingRagdoll, RiderRagdoll>("RecordingRagdoll");
+    r.Register<RecordingDriver, RiderAnimationDriver>("RecordingDriver");
+    r.Register<RecordingModel, BikeModelFollower>("RecordingModel");
   }
   void Level() {
     Ground("Track", 0.0f, 0.0f, 200.0f, texts::layers::kTrickSurface);
@@ -80,7 +101,10 @@ TEST_F(CrashResetControllerTest, ResetRunCallsEachStepInItsOrder) {
   body->transform().set_position(Vector3(0.0f, 5.0f, 0.0f));
   resetter->bikePhysics = body->AddComponent<RecordingPhysics>();
   resetter->bikePhysics->isHeld = true;
-  Spawn<RecordingYaw>(std::string(texts::objects::kCameraRig));
+  Spawn<RecordingYaw>(std::string(texts::objects::kCameraRig))->Target = engine::Ref<engine::Transform>(&body->transform());
+  Spawn<RecordingRagdoll>(std::string(texts::objects::kRagdoll));
+  Spawn<RecordingDriver>(std::string(texts::objects::kRideCamera));
+  resetter->bikeModel = Spawn<RecordingModel>("BikeVisual", engine::Ref<engine::Transform>(&root->transform()));
   Spawn<RecordingTrails>(std::string(texts::objects::kBikeTrails));
   Spawn<RecordingRefresher>(std::string(texts::objects::kCameraRefresher));
   auto manager = Spawn(std::string(texts::objects::kLevelManager));
@@ -92,9 +116,10 @@ TEST_F(CrashResetControllerTest, ResetRunCallsEachStepInItsOrder) {
   g_steps = &steps;
   resetter->ResetRun();
   EXPECT_EQ(steps, (std::vector<std::string>{
-                       "CameraYawFollow.ResetFollow", "CrashDetector.ResetDetector", "BikeState.ResetState",
+                       "CameraYawFollow.ResetFollow", "RiderRagdoll.ResetRagdoll",
+                       "RiderAnimationDriver.ResetDriver", "CrashDetector.ResetDetector", "BikeState.ResetState",
                        "BikePhysics.RestoreSnapshot", "PlayerInput.ResetInput", "HudController.Restart",
-                       "BikeTrailEffects.ResetTrails", "CameraRefresher.Refresh", "BikeParticles.ResetEffects"}));
+                       "BikeModelFollower.ResetToStart", "BikeTrailEffects.ResetTrails", "CameraRefresher.Refresh", "BikeParticles.ResetEffects"}));
 }
 
 TEST_F(CrashResetControllerTest, ARestartGivesTheRunStateOfAFreshLoad) {
