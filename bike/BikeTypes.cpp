@@ -3,6 +3,7 @@
 #include "bike/BikePhysics.h"
 #include "bike/BikeModelFollower.h"
 #include "bike/BikeState.h"
+#include "bike/ComboScorer.h"
 #include "bike/CrashDetector.h"
 #include "bike/CrashResetController.h"
 #include "bike/PlayerInput.h"
@@ -25,4 +26,5 @@ void RegisterBikeTypes(engine::TypeRegistry& registry) {
   registry.Register<RiderRagdoll>("RiderRagdoll");
   registry.Register<RiderAnimationDriver>("RiderAnimationDriver");
   registry.Register<RiderOffsetFollower>("RiderOffsetFollower");
+  registry.Register<ComboScorer>("ComboScorer");
 }

@@ -3,10 +3,13 @@
 #include "bike/BikeModelFollower.h"
 #include "bike/BikePhysics.h"
 #include "bike/BikeState.h"
+#include "bike/ComboScorer.h"
 #include "bike/CrashDetector.h"
 #include "bike/PlayerInput.h"
 #include "bike/RiderAnimationDriver.h"
 #include "bike/RiderRagdoll.h"
+#include "core/BikeStateSnapshot.h"
+#include "core/ChallengeManager.h"
 #include "core/GameManager.h"
 #include "core/GameTexts.h"
 #include "engine/Animator.h"
@@ -24,11 +27,14 @@ void CrashResetController::Start() {
   ragdoll = engine::FindComponent<RiderRagdoll>(texts::objects::kRagdoll);
   hud = engine::FindComponent<HudController>(texts::objects::kLevelManager);
   riderModelObject = engine::GameObject::Find(texts::objects::kRiderModel);
+  comboScorer = GetComponent<ComboScorer>();
+  challenges = engine::FindComponent<ChallengeManager>(texts::objects::kLevelManager);
   if (!bikeState->IsSimpleRiderLevel)
     riderDriver = engine::FindComponent<RiderAnimationDriver>(texts::objects::kRideCamera);
   cameraYawFollow = engine::FindComponent<CameraYawFollow>(texts::objects::kCameraRig);
   bikeTrails = engine::FindComponent<BikeTrailEffects>(texts::objects::kBikeTrails);
   cameraRefresher = engine::FindComponent<CameraRefresher>(texts::objects::kCameraRefresher);
+  stateSnapshot = GetComponent<BikeStateSnapshot>();
   bikeParticles = GetComponent<BikeParticles>();
 }
 
@@ -74,9 +80,12 @@ void CrashResetController::ResetRun() {
   playerInput->ResetInput();
   hud->Restart();
   bikeModel->ResetToStart();
+  comboScorer->ResetScore();
   bikeTrails->ResetTrails();
   cameraRefresher->Refresh();
+  stateSnapshot->Restore();
   bikeParticles->ResetEffects();
+  challenges->ResetRun();
   obstacleHitPending = false;
   obstacleHitApplied = false;
 }
@@ -86,6 +95,11 @@ void CrashResetController::OnObstacleCrash(engine::Ref<engine::Transform> zone, 
   if (state.IsAirborne || state.IsCrashed || state.IsObstacleCrashed || !state.IsRunning) return;
   obstacleHitPending = true;
   obstacleZone = zone;
+  challenges->CompleteFinishChallenges();
+  challenges->ReportRunScore(comboScorer->GetComboPoints());
+  challenges->CheckFlocksAtFinish();
+  challenges->CheckNoCollectAtFinish();
+  challenges->CheckEventLimitAtFinish();
   bikeState->IsObstacleCrashed = true;
   hud->OnCrash();
 }

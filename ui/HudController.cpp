@@ -5,6 +5,7 @@
 #include "core/GameTexts.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "ui/LevelMenuController.h"
 
 void HudController::Start() {
   if (auto found = engine::FindComponent<CrashDetector>(texts::objects::kBikeRoot)) crashDetector = found;
@@ -20,15 +21,29 @@ void HudController::Restart() {
 
 void HudController::OnCrash() {
   if (auto game = GameManager::Instance()) game->GameState = 5;
+  if (levelMenu) levelMenu->ShowCrashMenu();
 }
 
 void HudController::SetScore(int value) { score = value; }
 
+void HudController::PostMessage(const std::string& text) {
+  lastMessage = text;
+  ++messagesPosted;
+}
+
+void HudController::PopChallengeIcon() { ++challengeIconPops; }
+
+void HudController::PopChallengeIconOnce() { ++challengeIconOncePops; }
+
 void HudController::Reflect(engine::TypeBuilder<HudController>& type) {
-  type.Method("HideHint", &HudController::HideHint)
+  type.Field("levelMenu", &HudController::levelMenu)
+      .Method("HideHint", &HudController::HideHint)
       .Method("Restart", &HudController::Restart)
       .Method("OnCrash", &HudController::OnCrash)
-      .Method("SetScore", &HudController::SetScore);
+      .Method("SetScore", &HudController::SetScore)
+      .Method("PostMessage", &HudController::PostMessage)
+      .Method("PopChallengeIcon", &HudController::PopChallengeIcon)
+      .Method("PopChallengeIconOnce", &HudController::PopChallengeIconOnce);
 }
 
 void TutorialController::OnSteerInput() { steerTipShown = true; }

@@ -1,21 +1,32 @@
 #pragma once
+#include <string>
+
 #include "engine/MonoBehaviour.h"
 #include "engine/Reflection.h"
 
 class CrashDetector;
+class LevelMenuController;
 
 // The HUD's run-flow steps that the bike's run hub and crash call.
 class HudController : public engine::MonoBehaviour {
 public:
   engine::Ref<CrashDetector> crashDetector;
+  engine::Ref<LevelMenuController> levelMenu;
   bool hintVisible = true;
   int score = 0;
+  std::string lastMessage;
+  int messagesPosted = 0;
+  int challengeIconPops = 0;
+  int challengeIconOncePops = 0;
 
   void Start() override;
   void HideHint();
   virtual void Restart();
   void OnCrash();
   void SetScore(int value);
+  void PostMessage(const std::string& text);
+  void PopChallengeIcon();
+  void PopChallengeIconOnce();
 
   static void Reflect(engine::TypeBuilder<HudController>& type);
 };

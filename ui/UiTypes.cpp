@@ -1,9 +1,15 @@
 #include "ui/UiTypes.h"
 
 #include "ui/HudController.h"
+#include "ui/LevelInfoPanel.h"
+#include "ui/LevelMenuController.h"
+#include "ui/UISounds.h"
 
 void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<HudController>("HudController");
   registry.Register<TutorialController>("TutorialController");
   registry.Register<OnOffLabel>("OnOffLabel");
+  registry.Register<LevelInfoPanel>("LevelInfoPanel");
+  registry.Register<LevelMenuController>("LevelMenuController");
+  registry.Register<UISounds>("UISounds");
 }

@@ -1,6 +1,7 @@
 #include "world/WorldTypes.h"
 
 #include "world/BikeEffects.h"
+#include "world/LevelDressing.h"
 #include "world/camera/CameraBlendByState.h"
 #include "world/camera/CameraCuts.h"
 #include "world/camera/CameraEffects.h"
@@ -42,4 +43,6 @@ void RegisterWorldTypes(engine::TypeRegistry& registry) {
   registry.Register<PlayerFlagZone>("PlayerFlagZone");
   registry.Register<FallHeightMarker>("FallHeightMarker");
   registry.Register<LevelModeSetter>("LevelModeSetter");
+  registry.Register<AnimalFlock>("AnimalFlock");
+  registry.Register<LevelDressing>("LevelDressing");
 }

@@ -4,6 +4,7 @@
 
 #include "bike/BikeModelFollower.h"
 #include "bike/BikePhysics.h"
+#include "bike/ComboScorer.h"
 #include "bike/BikeState.h"
 #include "bike/BikeTypes.h"
 #include "bike/CrashDetector.h"
@@ -12,6 +13,9 @@
 #include "bike/RiderAnimationDriver.h"
 #include "bike/RiderRagdoll.h"
 #include "bike/TouchJoystick.h"
+#include "core/AchievementManager.h"
+#include "core/BikeStateSnapshot.h"
+#include "core/ChallengeManager.h"
 #include "core/CoreTypes.h"
 #include "core/GameTexts.h"
 #include "engine/Camera.h"
@@ -37,6 +41,19 @@
 #include "world/RunStateZones.h"
 #include "world/WorldTypes.h"
 
+// The level's challenge tracking without a level behind it: the bike's calls land, the run reset counts.
+class ChallengeTrackingDouble : public ChallengeManager {
+public:
+  int resets = 0;
+  int takeOffs() const { return takeOffCount; }
+  void Start() override {}
+  void LateUpdate() override {}
+  void ResetRun() override {
+    ++resets;
+    takeOffCount = 0;
+  }
+};
+
 // A level in code: ground boxes, the bike root with its components, the level manager with both sticks.
 class BikeFixture : public engine::test::EngineFixture {
 protected:
@@ -48,9 +65,13 @@ protected:
     RegisterBikeTypes(registry);
     RegisterUiTypes(registry);
     RegisterWorldTypes(registry);
+    RegisterTracking(registry);
     RegisterDoubles(registry);
   }
   virtual void RegisterDoubles(engine::TypeRegistry&) {}
+  void RegisterTracking(engine::TypeRegistry& registry) {
+    registry.Register<ChallengeTrackingDouble, ChallengeManager>("ChallengeTrackingDouble");
+  }
   void BeforeStart() override {
     engine::ProjectSettings settings = engine::ProjectSettings::Current();
     for (auto tag : {texts::tags::kPlayer, texts::tags::kGround, texts::tags::kZoneB, texts::tags::kCrashZone})
@@ -77,6 +98,7 @@ protected:
   // The bike root, its moving body and the objects its components find by name.
   void BuildBike(engine::Vector3 bodyPosition) {
     using engine::Vector3;
+    achievements = Spawn<AchievementManager>("Persistent");
     auto rootGo = Spawn(std::string(texts::objects::kBikeRoot));
     state = rootGo->AddComponent<BikeState>();
     detector = rootGo->AddComponent<CrashDetector>();
@@ -85,6 +107,8 @@ protected:
     audio = rootGo->AddComponent<BikeAudio>();
     rootGo->AddComponent<HapticFeedback>();
     wear = rootGo->AddComponent<MaterialWear>();
+    scorer = rootGo->AddComponent<ComboScorer>();
+    snapshot = rootGo->AddComponent<BikeStateSnapshot>();
     detector->materialWear = wear;
     detector->bikeAudio = audio;
     detector->crashMask = engine::LayerMask(1 << texts::layers::kTerrain);
@@ -129,6 +153,7 @@ protected:
     auto manager = Spawn(std::string(texts::objects::kLevelManager));
     input = manager->AddComponent<PlayerInput>();
     hud = manager->AddComponent<HudController>();
+    tracking = manager->AddComponent<ChallengeTrackingDouble>();
     auto canvasGo = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>("HudCanvas");
     canvasGo->AddComponent<engine::ui::Canvas>();
     left = Stick(std::string(texts::objects::kStickLeft), canvasGo, true, engine::Vector3(200.0f, 200.0f, 0.0f));
@@ -238,4 +263,8 @@ protected:
   engine::Ref<HudController> hud;
   engine::Ref<TouchJoystick> left;
   engine::Ref<TouchJoystick> right;
+  engine::Ref<AchievementManager> achievements;
+  engine::Ref<ComboScorer> scorer;
+  engine::Ref<BikeStateSnapshot> snapshot;
+  engine::Ref<ChallengeTrackingDouble> tracking;
 };
