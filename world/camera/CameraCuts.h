@@ -7,7 +7,7 @@
 #include "engine/Reflection.h"
 
 namespace engine::vcam {
-class CinemachineVirtualCamera;
+class CinemachineVirtualCameraBase;
 }
 
 // Sets a virtual camera's look-at and follow targets at start from two object names.
@@ -24,7 +24,7 @@ public:
 // Makes the rig cut instead of blend when a run restarts.
 class CameraRefresher : public engine::MonoBehaviour {
 public:
-  std::vector<engine::Ref<engine::vcam::CinemachineVirtualCamera>> Cameras;
+  std::vector<engine::Ref<engine::vcam::CinemachineVirtualCameraBase>> Cameras;
   engine::Ref<engine::Behaviour> Brain;
 
   virtual void Refresh();

@@ -44,7 +44,7 @@ void CameraModeSwitcher::Apply(CameraMode mode) {
 void CameraModeSwitcher::SetMode(int mode) {
   if (mode < static_cast<int>(CameraMode::First) || mode > static_cast<int>(CameraMode::Fifth)) return;
   // Slots in mode order; mode 2 raises none of them.
-  engine::vcam::CinemachineVirtualCamera* slots[] = {FirstCamera.get(), RideCamera.get(), nullptr,
+  engine::vcam::CinemachineVirtualCameraBase* slots[] = {FirstCamera.get(), RideCamera.get(), nullptr,
                                                      RagdollCamera.get(), ObstacleCrashCamera.get(), FifthCamera.get()};
   for (int i = 0; i < 6; ++i)
     if (slots[i]) slots[i]->Priority = i == mode ? 10 : 0;

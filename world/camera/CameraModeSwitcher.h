@@ -4,7 +4,7 @@
 #include "engine/Reflection.h"
 
 namespace engine::vcam {
-class CinemachineVirtualCamera;
+class CinemachineVirtualCameraBase;
 }
 class BikeState;
 class SnapToTarget;
@@ -16,7 +16,7 @@ enum class CameraMode { First = 0, Ride = 1, None = 2, Ragdoll = 3, ObstacleCras
 // state, and raises the first camera again at every landing.
 class CameraModeSwitcher : public engine::MonoBehaviour {
 public:
-  engine::Ref<engine::vcam::CinemachineVirtualCamera> FirstCamera, RideCamera, RagdollCamera, ObstacleCrashCamera,
+  engine::Ref<engine::vcam::CinemachineVirtualCameraBase> FirstCamera, RideCamera, RagdollCamera, ObstacleCrashCamera,
       FifthCamera;
   int Mode = 0;
   engine::Vector3 StartPosition = engine::Vector3::zero();
