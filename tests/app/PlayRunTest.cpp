@@ -138,3 +138,8 @@ TEST_F(PlayRunTest, CompletionsAreStoredAtTheEndOfTheRunAndSurviveANewProcess) {
 }
 
 }  // namespace
+
+TEST(RagdollToolTest, ShippedRagdollIsWhatTheToolWrites) {
+  const std::string command = std::string("python3 ") + STUNTBIKE_SOURCE_DIR + "/tools/make_ragdoll.py --check";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}

@@ -216,6 +216,8 @@ protected:
     ragdoll = ragdollGo->AddComponent<RiderRagdoll>();
     ragdoll->burstParticles = Spawn<engine::ParticleSystem>("Burst");
     ragdoll->trailParticles = Spawn<engine::ParticleSystem>("Trail");
+    ragdoll->burstParticles->Stop();
+    ragdoll->trailParticles->Stop();
 
     auto rideCamera = Spawn(std::string(texts::objects::kRideCamera));
     vcam = rideCamera->AddComponent<engine::vcam::CinemachineVirtualCamera>();
