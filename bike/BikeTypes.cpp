@@ -1,5 +1,6 @@
 #include "bike/BikeTypes.h"
 
+#include "bike/AirTrickRotation.h"
 #include "bike/BikePhysics.h"
 #include "bike/BikeModelFollower.h"
 #include "bike/BikeState.h"
@@ -10,7 +11,12 @@
 #include "bike/RiderAnimationDriver.h"
 #include "bike/RiderOffsetFollower.h"
 #include "bike/RiderRagdoll.h"
+#include "bike/RiderAnimationController.h"
 #include "bike/TouchJoystick.h"
+#include "bike/TrickAnimator.h"
+#include "bike/TrickController.h"
+#include "bike/TrickPopup.h"
+#include "bike/TrickSurface.h"
 
 void RegisterBikeTypes(engine::TypeRegistry& registry) {
   registry.Register<BikeState>("BikeState");
@@ -26,5 +32,13 @@ void RegisterBikeTypes(engine::TypeRegistry& registry) {
   registry.Register<RiderRagdoll>("RiderRagdoll");
   registry.Register<RiderAnimationDriver>("RiderAnimationDriver");
   registry.Register<RiderOffsetFollower>("RiderOffsetFollower");
+  registry.Register<TrickController>("TrickController");
+  registry.Register<AirTrickRotation>("AirTrickRotation");
   registry.Register<ComboScorer>("ComboScorer");
+  registry.Register<TrickAnimator>("TrickAnimator");
+  registry.Register<TrickEventBridge>("TrickEventBridge");
+  registry.Register<TrickPopup>("TrickPopup");
+  registry.Register<TrickSurface>("TrickSurface");
+  registry.Register<TrickZone>("TrickZone");
+  registry.Register<RiderAnimationController>("RiderAnimationController");
 }

@@ -1,18 +1,21 @@
 #include "bike/CrashResetController.h"
 
+#include "bike/AirTrickRotation.h"
 #include "bike/BikeModelFollower.h"
 #include "bike/BikePhysics.h"
 #include "bike/BikeState.h"
 #include "bike/ComboScorer.h"
 #include "bike/CrashDetector.h"
 #include "bike/PlayerInput.h"
+#include "bike/RiderAnimationController.h"
 #include "bike/RiderAnimationDriver.h"
 #include "bike/RiderRagdoll.h"
+#include "bike/TrickAnimator.h"
+#include "bike/TrickController.h"
 #include "core/BikeStateSnapshot.h"
 #include "core/ChallengeManager.h"
 #include "core/GameManager.h"
 #include "core/GameTexts.h"
-#include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "ui/HudController.h"
@@ -23,17 +26,21 @@
 void CrashResetController::Start() {
   bikeState = GetComponent<BikeState>();
   crashDetector = GetComponent<CrashDetector>();
+  riderAnimation = GetComponent<RiderAnimationController>();
+  airRotation = GetComponent<AirTrickRotation>();
+  comboScorer = GetComponent<ComboScorer>();
   playerInput = engine::FindComponent<PlayerInput>(texts::objects::kLevelManager);
   ragdoll = engine::FindComponent<RiderRagdoll>(texts::objects::kRagdoll);
   hud = engine::FindComponent<HudController>(texts::objects::kLevelManager);
   riderModelObject = engine::GameObject::Find(texts::objects::kRiderModel);
-  comboScorer = GetComponent<ComboScorer>();
+  if (riderModelObject) trickEventBridge = riderModelObject->GetComponent<TrickEventBridge>();
   challenges = engine::FindComponent<ChallengeManager>(texts::objects::kLevelManager);
   if (!bikeState->IsSimpleRiderLevel)
     riderDriver = engine::FindComponent<RiderAnimationDriver>(texts::objects::kRideCamera);
   cameraYawFollow = engine::FindComponent<CameraYawFollow>(texts::objects::kCameraRig);
   bikeTrails = engine::FindComponent<BikeTrailEffects>(texts::objects::kBikeTrails);
   cameraRefresher = engine::FindComponent<CameraRefresher>(texts::objects::kCameraRefresher);
+  trickAnimator = engine::FindComponent<TrickAnimator>(texts::objects::kLevelManager);
   stateSnapshot = GetComponent<BikeStateSnapshot>();
   bikeParticles = GetComponent<BikeParticles>();
 }
@@ -61,6 +68,7 @@ void CrashResetController::StartRun() {
   bikeState->IsRunning = true;
   bikeState->HasStarted = true;
   bikePhysics->BeginRide();
+  riderAnimation->StartRiding();
   playerInput->BeginInputDelay();
 }
 
@@ -77,12 +85,19 @@ void CrashResetController::ResetRun() {
   crashDetector->ResetDetector();
   bikeState->ResetState();
   bikePhysics->RestoreSnapshot();
+  trickController->ResetTricks();
   playerInput->ResetInput();
+  riderAnimation->ResetAnimator();
+  airRotation->ResetRotation();
   hud->Restart();
   bikeModel->ResetToStart();
+  trickEventBridge->ResetBridge();
   comboScorer->ResetScore();
   bikeTrails->ResetTrails();
   cameraRefresher->Refresh();
+  trickAnimator->ResetTricks();
+  trickAnimator->StopPrompt();
+  trickAnimator->ShowPromptIfEnabled();
   stateSnapshot->Restore();
   bikeParticles->ResetEffects();
   challenges->ResetRun();
@@ -101,17 +116,13 @@ void CrashResetController::OnObstacleCrash(engine::Ref<engine::Transform> zone, 
   challenges->CheckNoCollectAtFinish();
   challenges->CheckEventLimitAtFinish();
   bikeState->IsObstacleCrashed = true;
+  riderAnimation->OnObstacleCrash();
   hud->OnCrash();
 }
 
-void CrashResetController::SetRiderSpeed(float speed) {
-  if (!riderModelObject) return;
-  if (auto animator = riderModelObject->GetComponent<engine::Animator>()) animator->speed = speed;
-}
+void CrashResetController::PauseRider() { riderAnimation->Freeze(); }
 
-void CrashResetController::PauseRider() { SetRiderSpeed(0.0f); }
-
-void CrashResetController::ResumeRider() { SetRiderSpeed(1.0f); }
+void CrashResetController::ResumeRider() { riderAnimation->Resume(); }
 
 void CrashResetController::DismissTutorialTip() {
   auto game = GameManager::Instance();
@@ -123,6 +134,7 @@ void CrashResetController::DismissTutorialTip() {
 
 void CrashResetController::Reflect(engine::TypeBuilder<CrashResetController>& type) {
   type.Field("bikePhysics", &CrashResetController::bikePhysics)
+      .Field("trickController", &CrashResetController::trickController)
       .Field("bikeModel", &CrashResetController::bikeModel)
       .Field("bikeAudio", &CrashResetController::bikeAudio)
       .Method("StartRun", &CrashResetController::StartRun)

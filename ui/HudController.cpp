@@ -26,6 +26,20 @@ void HudController::OnCrash() {
 
 void HudController::SetScore(int value) { score = value; }
 
+void HudController::ShowCombo(int points, float multiplier) {
+  comboPoints = points;
+  comboMultiplier = multiplier;
+}
+
+void HudController::ResetCombo() {
+  comboPoints = 0;
+  comboMultiplier = 1.0f;
+}
+
+void HudController::ShowMessage(const std::string& text, bool, int) { message = text; }
+
+void HudController::ShowTrickText() { ++trickTextShown; }
+
 void HudController::PostMessage(const std::string& text) {
   lastMessage = text;
   ++messagesPosted;
@@ -41,6 +55,8 @@ void HudController::Reflect(engine::TypeBuilder<HudController>& type) {
       .Method("Restart", &HudController::Restart)
       .Method("OnCrash", &HudController::OnCrash)
       .Method("SetScore", &HudController::SetScore)
+      .Method("ResetCombo", &HudController::ResetCombo)
+      .Method("ShowTrickText", &HudController::ShowTrickText)
       .Method("PostMessage", &HudController::PostMessage)
       .Method("PopChallengeIcon", &HudController::PopChallengeIcon)
       .Method("PopChallengeIconOnce", &HudController::PopChallengeIconOnce);
@@ -56,13 +72,16 @@ void TutorialController::OnTrickInputAgain() {
 
 void TutorialController::DismissStartTip() { startTipDismissed = true; }
 
+void TutorialController::OnAirTrickTip() { ++airTrickTips; }
+
 void TutorialController::Reflect(engine::TypeBuilder<TutorialController>& type) {
   type.Field("IsFirstLevel", &TutorialController::IsFirstLevel)
       .Field("LessonActive", &TutorialController::LessonActive)
       .Method("OnSteerInput", &TutorialController::OnSteerInput)
       .Method("OnTrickInput", &TutorialController::OnTrickInput)
       .Method("OnTrickInputAgain", &TutorialController::OnTrickInputAgain)
-      .Method("DismissStartTip", &TutorialController::DismissStartTip);
+      .Method("DismissStartTip", &TutorialController::DismissStartTip)
+      .Method("OnAirTrickTip", &TutorialController::OnAirTrickTip);
 }
 
 void OnOffLabel::ShowOn() { isOn = true; }
@@ -71,4 +90,20 @@ void OnOffLabel::ShowOff() { isOn = false; }
 
 void OnOffLabel::Reflect(engine::TypeBuilder<OnOffLabel>& type) {
   type.Method("ShowOn", &OnOffLabel::ShowOn).Method("ShowOff", &OnOffLabel::ShowOff);
+}
+
+void PulseToggleButton::SetState(bool on) { IsOn = on; }
+
+void PulseToggleButton::StartPulse() { ++pulses; }
+
+void PulseToggleButton::Reflect(engine::TypeBuilder<PulseToggleButton>& type) {
+  type.Field("IsOn", &PulseToggleButton::IsOn)
+      .Method("SetState", &PulseToggleButton::SetState)
+      .Method("StartPulse", &PulseToggleButton::StartPulse);
+}
+
+void LevelHintPanel::ShowTrickZoneHint() { ++trickZoneHints; }
+
+void LevelHintPanel::Reflect(engine::TypeBuilder<LevelHintPanel>& type) {
+  type.Method("ShowTrickZoneHint", &LevelHintPanel::ShowTrickZoneHint);
 }

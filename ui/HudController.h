@@ -14,6 +14,10 @@ public:
   engine::Ref<LevelMenuController> levelMenu;
   bool hintVisible = true;
   int score = 0;
+  int comboPoints = 0;
+  float comboMultiplier = 1.0f;
+  std::string message;
+  int trickTextShown = 0;
   std::string lastMessage;
   int messagesPosted = 0;
   int challengeIconPops = 0;
@@ -24,6 +28,10 @@ public:
   virtual void Restart();
   void OnCrash();
   void SetScore(int value);
+  void ShowCombo(int points, float multiplier);
+  void ResetCombo();
+  void ShowMessage(const std::string& text, bool highlight, int slot);
+  void ShowTrickText();
   void PostMessage(const std::string& text);
   void PopChallengeIcon();
   void PopChallengeIconOnce();
@@ -40,11 +48,13 @@ public:
   bool TrickTipAgainShown = false;
   bool steerTipShown = false;
   bool startTipDismissed = false;
+  int airTrickTips = 0;
 
   void OnSteerInput();
   void OnTrickInput();
   void OnTrickInputAgain();
   void DismissStartTip();
+  void OnAirTrickTip();
 
   static void Reflect(engine::TypeBuilder<TutorialController>& type);
 };
@@ -58,4 +68,26 @@ public:
   void ShowOff();
 
   static void Reflect(engine::TypeBuilder<OnOffLabel>& type);
+};
+
+// The trick prompt: a button that pulses while it is offered and arms the second trick set when on.
+class PulseToggleButton : public engine::MonoBehaviour {
+public:
+  bool IsOn = false;
+  int pulses = 0;
+
+  void SetState(bool on);
+  void StartPulse();
+
+  static void Reflect(engine::TypeBuilder<PulseToggleButton>& type);
+};
+
+// The level hint banner on the HUD canvas; the trick zone asks it for its hint after a bad take-off.
+class LevelHintPanel : public engine::MonoBehaviour {
+public:
+  int trickZoneHints = 0;
+
+  void ShowTrickZoneHint();
+
+  static void Reflect(engine::TypeBuilder<LevelHintPanel>& type);
 };

@@ -9,6 +9,8 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<HudController>("HudController");
   registry.Register<TutorialController>("TutorialController");
   registry.Register<OnOffLabel>("OnOffLabel");
+  registry.Register<PulseToggleButton>("PulseToggleButton");
+  registry.Register<LevelHintPanel>("LevelHintPanel");
   registry.Register<LevelInfoPanel>("LevelInfoPanel");
   registry.Register<LevelMenuController>("LevelMenuController");
   registry.Register<UISounds>("UISounds");

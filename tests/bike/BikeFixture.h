@@ -1,7 +1,9 @@
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
+#include "bike/AirTrickRotation.h"
 #include "bike/BikeModelFollower.h"
 #include "bike/BikePhysics.h"
 #include "bike/ComboScorer.h"
@@ -10,18 +12,28 @@
 #include "bike/CrashDetector.h"
 #include "bike/CrashResetController.h"
 #include "bike/PlayerInput.h"
+#include "bike/RiderAnimationController.h"
 #include "bike/RiderAnimationDriver.h"
+#include "bike/RiderOffsetFollower.h"
 #include "bike/RiderRagdoll.h"
 #include "bike/TouchJoystick.h"
+#include "bike/TrickAnimator.h"
+#include "bike/TrickController.h"
+#include "bike/TrickPopup.h"
+#include "bike/TrickSurface.h"
 #include "core/AchievementManager.h"
 #include "core/BikeStateSnapshot.h"
 #include "core/ChallengeManager.h"
 #include "core/CoreTypes.h"
 #include "core/GameTexts.h"
+#include "engine/Animation.h"
+#include "engine/Animator.h"
+#include "engine/Asset.h"
 #include "engine/Camera.h"
 #include "engine/Fx.h"
 #include "engine/Joint.h"
 #include "engine/Physics.h"
+#include "engine/Render.h"
 #include "engine/ProjectSettings.h"
 #include "engine/Time.h"
 #include "engine/tween/Tween.h"
@@ -46,7 +58,14 @@ class ChallengeTrackingDouble : public ChallengeManager {
 public:
   int resets = 0;
   int takeOffs() const { return takeOffCount; }
-  void Start() override {}
+  // No table and no panels, but the references the combo scorer's checks read.
+  void Start() override {
+    if (auto root = engine::GameObject::Find(texts::objects::kBikeRoot)) {
+      comboScorer = root->GetComponent<ComboScorer>();
+      bikeState = root->GetComponent<BikeState>();
+    }
+    hud = engine::FindComponent<HudController>(texts::objects::kLevelManager);
+  }
   void LateUpdate() override {}
   void ResetRun() override {
     ++resets;
@@ -61,6 +80,8 @@ protected:
     engine::physics::RegisterTypes(registry);
     engine::ui::RegisterTypes(registry);
     engine::tween::RegisterTypes(registry);
+    engine::RegisterAnimTypes(registry);
+    engine::render::RegisterTypes(registry);
     RegisterGameStateTypes(registry);
     RegisterBikeTypes(registry);
     RegisterUiTypes(registry);
@@ -129,7 +150,36 @@ protected:
     hub->bikeAudio = audio;
     Spawn(std::string(texts::objects::kBikeFollow), engine::Ref<engine::Transform>(&body->transform()));
     BuildModel(rootGo, body);
-    BuildRider(rootGo, body);
+
+    engine::Transform& rigT = rig->transform();
+    auto bone = [&rigT](std::string_view path) { return rigT.Find(path); };
+    riderModel = bone("FlipPivot/BikeModel/RiderModel")->gameObject();
+    riderAnimator = riderModel->GetComponent<engine::Animator>();
+    bridge = riderModel->GetComponent<TrickEventBridge>();
+    offsetFollowers = riderModel->GetComponentsInChildren<RiderOffsetFollower>();
+    for (auto& f : offsetFollowers) f->bikeState = state;
+
+    tricks = rootGo->AddComponent<TrickController>();
+    tricks->bikePhysics = physics;
+    tricks->turnRate = 60.0f;
+    tricks->speedGain = 4.0f;
+    tricks->maxSpeed = 0.4f;
+    tricks->edgeMask = engine::LayerMask(1 << texts::layers::kTrickSurface);
+    hub->trickController = tricks;
+    rotation = rootGo->AddComponent<AirTrickRotation>();
+    rotation->spinPivot = engine::Ref<engine::Transform>(&rigT);
+    rotation->flipPivot = bone("FlipPivot");
+    rotation->bikePhysics = physics;
+    rider = rootGo->AddComponent<RiderAnimationController>();
+    rider->riderAnimator = riderAnimator;
+    rider->airReference = bone("FlipPivot/BikeModel/RiderModel/AirReference");
+    rider->leanBone = bone("FlipPivot/BikeModel/RiderModel/LeanBone");
+    rider->manualBone = bone("FlipPivot/BikeModel/RiderModel/LeanBone/ManualBone");
+    rider->noseManualBone = bone("FlipPivot/BikeModel/RiderModel/LeanBone/ManualBone/NoseManualBone");
+    rider->wheelTransformX = bone("FlipPivot/BikeModel/FrontWheel");
+    rider->wheelTransformZ = bone("FlipPivot/BikeModel/RearWheel");
+
+    BuildRider(rootGo);
 
     auto follow = engine::Ref<engine::Transform>(&FindObject("BikeRoot/BikeBody/BikeFollow")->transform());
     auto modesGo = Spawn(std::string(texts::objects::kCameraModes));
@@ -153,47 +203,52 @@ protected:
     auto manager = Spawn(std::string(texts::objects::kLevelManager));
     input = manager->AddComponent<PlayerInput>();
     hud = manager->AddComponent<HudController>();
+    trickAnimator = manager->AddComponent<TrickAnimator>();
     tracking = manager->AddComponent<ChallengeTrackingDouble>();
     auto canvasGo = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>("HudCanvas");
     canvasGo->AddComponent<engine::ui::Canvas>();
+    hints = canvasGo->AddComponent<LevelHintPanel>();
+    canvasGo->SetActive(false);
+    popup = canvasGo->AddComponent<TrickPopup>();
+    for (int i = 0; i < 4; ++i) {
+      auto labelGo = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>("TrickLabel" + std::to_string(i + 1));
+      labelGo->transform().SetParent(engine::Ref<engine::Transform>(&canvasGo->transform()), false);
+      popup->labels[static_cast<std::size_t>(i)] = labelGo->AddComponent<engine::TextMeshProUGUI>();
+    }
+    canvasGo->SetActive(true);
     left = Stick(std::string(texts::objects::kStickLeft), canvasGo, true, engine::Vector3(200.0f, 200.0f, 0.0f));
     right = Stick(std::string(texts::objects::kStickRight), canvasGo, false, engine::Vector3(900.0f, 200.0f, 0.0f));
   }
 
-  // The visible model beside the moving body: a tilted child with two wheel points 0.6 apart.
+  // The visible model beside the moving body: the shipped rider rig below a pivot that follows and tilts.
   void BuildModel(engine::Ref<engine::GameObject> rootGo, engine::Ref<engine::GameObject> body) {
-    using engine::Vector3;
     auto visual = Spawn("BikeVisual", engine::Ref<engine::Transform>(&rootGo->transform()));
     visual->transform().set_position(body->transform().position());
     model = visual->AddComponent<BikeModelFollower>();
-    auto modelGo = Spawn("Model", engine::Ref<engine::Transform>(&visual->transform()));
-    auto rear = Spawn("RearWheel", engine::Ref<engine::Transform>(&modelGo->transform()));
-    rear->transform().set_localPosition(Vector3(0.0f, -0.4f, -0.6f));
-    auto front = Spawn("FrontWheel", engine::Ref<engine::Transform>(&modelGo->transform()));
-    front->transform().set_localPosition(Vector3(0.0f, -0.4f, 0.6f));
+    auto rigPrefab = engine::LoadAsset<engine::GameObject>("prefabs/rider");
+    rig = engine::Object::Instantiate(rigPrefab, engine::Ref<engine::Transform>(&visual->transform()));
+    rig->set_name("SpinPivot");
+    engine::Transform& rigT = rig->transform();
     model->target = engine::Ref<engine::Transform>(&body->transform());
     model->bikePhysics = physics;
-    model->model = engine::Ref<engine::Transform>(&modelGo->transform());
+    model->model = rigT.Find("FlipPivot/BikeModel");
     model->tiltPivot = engine::Ref<engine::Transform>(&visual->transform());
-    model->wheelA = engine::Ref<engine::Transform>(&rear->transform());
-    model->wheelB = engine::Ref<engine::Transform>(&front->transform());
+    model->wheelA = rigT.Find("FlipPivot/BikeModel/RearWheel");
+    model->wheelB = rigT.Find("FlipPivot/BikeModel/FrontWheel");
     model->groundMask = engine::LayerMask((1 << texts::layers::kTrickSurface) | (1 << texts::layers::kTerrain));
     hub->bikeModel = model;
   }
 
-  // The animated rider with its 14 pose sources (source 2 hangs below source 1, as part 1 below part 0),
-  // the ragdoll of 13 spheres joined in a chain, and the riding camera with its driver.
-  void BuildRider(engine::Ref<engine::GameObject> rootGo, engine::Ref<engine::GameObject> body) {
-    using engine::Vector3;
-    auto rider = Spawn(std::string(texts::objects::kRiderModel), engine::Ref<engine::Transform>(&body->transform()));
-    rider->transform().set_localPosition(Vector3(0.0f, 0.6f, 0.0f));
+  // The rig's 14 pose sources on the bike root's marker, the ragdoll of 13 spheres joined in a chain, and the
+  // riding camera with its driver.
+  void BuildRider(engine::Ref<engine::GameObject> rootGo) {
     auto marker = rootGo->AddComponent<EmptyMarkerA>();
+    auto sources = riderModel->transform().Find("LeanBone/ManualBone/NoseManualBone/Hips/PoseSources");
     for (int i = 0; i < 14; ++i) {
-      auto parent = i == 1 ? marker->PoseSources[0] : engine::Ref<engine::Transform>(&rider->transform());
-      auto source = Spawn("Pose" + std::to_string(i + 1), parent);
-      source->transform().set_localPosition(i == 1 ? Vector3(0.0f, 0.2f, 0.0f)
-                                                   : Vector3(0.0f, 0.1f * static_cast<float>(i), 0.0f));
-      marker->PoseSources[static_cast<std::size_t>(i)] = engine::Ref<engine::Transform>(&source->transform());
+      static constexpr std::array<const char*, 14> kPaths = {
+          "PoseHips", "PoseHips/PoseSpine", "PoseHelmet", "PoseChest", "PoseHead", "PoseUpperArmL", "PoseLowerArmL",
+          "PoseUpperArmR", "PoseLowerArmR", "PoseThighL", "PoseShinL", "PoseThighR", "PoseShinR", "PoseNeck"};
+      marker->PoseSources[static_cast<std::size_t>(i)] = sources->Find(kPaths[static_cast<std::size_t>(i)]);
     }
     auto ragdollGo = Spawn(std::string(texts::objects::kRagdoll));
     engine::Ref<engine::Rigidbody> previous;
@@ -239,6 +294,26 @@ protected:
     return stick;
   }
 
+  // The scene wiring of the bike's take-off and landing, in the order the level tool writes it
+  // (tests of the bare motion step wire their own).
+  void WireBikeEvents() {
+    physics->onTakeOff.AddListener([this] {
+      state->SetAirborne(true);
+      tricks->OnTakeOff();
+      rotation->OnTakeOff();
+      rider->ResetAirPose();
+    });
+    physics->onLand.AddListener([this] {
+      detector->CheckAngles();
+      detector->CheckLandingRays(true);
+      state->SetAirborne(false);
+      rotation->OnLand();
+      tricks->OnLanding();
+      scorer->Land();
+      rider->PlayLanding();
+    });
+  }
+
   // One fixed step per frame.
   void FixedSteps(int n) {
     for (int i = 0; i < n; ++i) StepFrame(engine::Time::fixedDeltaTime());
@@ -265,6 +340,17 @@ protected:
   engine::Ref<HudController> hud;
   engine::Ref<TouchJoystick> left;
   engine::Ref<TouchJoystick> right;
+  engine::Ref<engine::GameObject> rig;
+  std::vector<engine::Ref<RiderOffsetFollower>> offsetFollowers;
+  engine::Ref<engine::GameObject> riderModel;
+  engine::Ref<engine::Animator> riderAnimator;
+  engine::Ref<TrickEventBridge> bridge;
+  engine::Ref<TrickController> tricks;
+  engine::Ref<AirTrickRotation> rotation;
+  engine::Ref<RiderAnimationController> rider;
+  engine::Ref<TrickAnimator> trickAnimator;
+  engine::Ref<LevelHintPanel> hints;
+  engine::Ref<TrickPopup> popup;
   engine::Ref<AchievementManager> achievements;
   engine::Ref<ComboScorer> scorer;
   engine::Ref<BikeStateSnapshot> snapshot;

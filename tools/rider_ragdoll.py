@@ -1,16 +1,10 @@
-#!/usr/bin/env python3
-"""Writes the rider's ragdoll and its pose sources from tools/rider/ragdoll.json.
-
-Outputs (under data/prefabs/):
-  ragdoll.prefab.json      the Ragdoll object: 13 parts (RagdollPart00-12) with bodies, colliders and character
-                           joints, the attached transform, the burst and trail particles and the crash follow point
-  rider_pose.prefab.json   the pose sources in the rider model's frame (source 2 below source 1, as part 1 below
-                           part 0); the bike root's EmptyMarkerA lists them in source order
+"""The rider's ragdoll and its pose sources, built by make_rider.py from the 'ragdoll' section of
+tools/rider/rider.json:
+  the Ragdoll object (prefabs/ragdoll): 13 parts (RagdollPart00-12) with bodies, colliders and character joints,
+  the attached transform, the burst and trail particles and the crash follow point;
+  the PoseSources node that rides in the rider rig below the hips, in the rider model's frame (source 2 below
+  source 1, as part 1 below part 0); the bike root's EmptyMarkerA lists them in source order.
 """
-import argparse
-import json
-import os
-import sys
 
 PART_COUNT = 13
 SOURCE_COUNT = 14
@@ -117,11 +111,12 @@ def build_ragdoll(desc, sources, by_part):
         "children": children}}
 
 
-def build_pose(sources):
+def pose_sources(sources, first_id):
+    """The PoseSources node with ids from first_id on."""
     objs = []
     hips = None
     for s in sources:
-        obj = {"id": 10 + s["source"], "name": s["name"], "transform": {"position": vec(s["position"])},
+        obj = {"id": first_id + s["source"], "name": s["name"], "transform": {"position": vec(s["position"])},
                "components": [], "children": []}
         if s["source"] == 1:
             hips = obj
@@ -130,70 +125,17 @@ def build_pose(sources):
             hips["children"].append(obj)
         else:
             objs.append(obj)
-    return {"format": 1, "root": {"id": 1, "name": "PoseSources", "components": [], "children": objs}}
+    return {"id": first_id, "name": "PoseSources", "transform": {"position": [0.0, 0.0, 0.0]},
+            "components": [], "children": objs}
 
 
 def source_paths(sources):
-    """Paths of the pose sources from the PoseSources root, in source order (for the bike root's marker)."""
+    """Paths of the pose sources below the PoseSources node, in source order."""
     return [(sources[0]["name"] + "/" + s["name"]) if s["source"] == 2 else s["name"] for s in sources]
 
 
-def render(doc):
-    return json.dumps(doc, indent=2) + "\n"
-
-
-def outputs(desc):
-    if not isinstance(desc, dict) or desc.get("format") != 1:
-        raise RagdollError("'format' must be 1")
-    sources, by_part = check_sources(desc)
-    return {"ragdoll.prefab.json": render(build_ragdoll(desc, sources, by_part)),
-            "rider_pose.prefab.json": render(build_pose(sources))}
-
-
-def main(argv):
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--desc", default=os.path.join(root, "tools", "rider", "ragdoll.json"))
-    parser.add_argument("--out", default=os.path.join(root, "data", "prefabs"))
-    parser.add_argument("--check", action="store_true", help="compare with the written files instead of writing")
-    parser.add_argument("--paths", action="store_true", help="print the pose source paths in source order")
-    args = parser.parse_args(argv)
-    try:
-        with open(args.desc, encoding="utf-8") as f:
-            desc = json.load(f)
-        files = outputs(desc)
-    except OSError as e:
-        print(f"make_ragdoll: cannot read {args.desc}: {e.strerror}", file=sys.stderr)
-        return 2
-    except json.JSONDecodeError as e:
-        print(f"make_ragdoll: {args.desc}:{e.lineno}: not JSON: {e.msg}", file=sys.stderr)
-        return 2
-    except RagdollError as e:
-        print(f"make_ragdoll: {args.desc}: {e}", file=sys.stderr)
-        return 2
-    if args.paths:
-        print("\n".join(source_paths(desc["sources"])))
-        return 0
-    status = 0
-    for name, text in files.items():
-        target = os.path.join(args.out, name)
-        if args.check:
-            try:
-                with open(target, encoding="utf-8") as f:
-                    same = f.read() == text
-            except OSError:
-                same = False
-            if not same:
-                print(f"make_ragdoll: {target} differs from what {args.desc} produces", file=sys.stderr)
-                status = 1
-            continue
-        tmp = target + ".tmp"
-        with open(tmp, "w", encoding="utf-8") as f:
-            f.write(text)
-        os.replace(tmp, target)
-        print(f"wrote {target}")
-    return status
-
-
-if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+def check(desc):
+    """desc: the 'ragdoll' section. Returns the checked sources and the sources by part."""
+    if not isinstance(desc, dict):
+        raise RagdollError("'ragdoll' must be an object")
+    return check_sources(desc)
