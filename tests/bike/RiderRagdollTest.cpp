@@ -51,7 +51,7 @@ TEST_F(RiderRagdollTest, CrashTakesThePoseAndVelocityThenFallsAndResetReturnsToT
   EXPECT_FALSE(state->IsRagdollActive);
   for (const auto& part : ragdoll->parts) EXPECT_TRUE(Parked(*part));
   EXPECT_EQ(ragdoll->riderModel->transform().localPosition(), riderStart);
-  EXPECT_TRUE(ragdoll->trailParticles->isStopped());
+  EXPECT_FALSE(ragdoll->trailParticles->isEmitting()) << "its live particles fade out";
   hub->ResetRun();  // twice in a row is harmless
   Step(1);
   EXPECT_FALSE(state->IsRagdollActive);
