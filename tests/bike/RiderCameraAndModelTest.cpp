@@ -1,5 +1,6 @@
 #include "BikeFixture.h"
 #include "bike/RiderOffsetFollower.h"
+#include "engine/Mathf.h"
 
 using engine::Vector3;
 
@@ -11,6 +12,19 @@ protected:
     Ground("Track", 0.0f, 0.0f, 400.0f, texts::layers::kTrickSurface);
     BuildBike(Vector3(0.0f, 0.55f, 0.0f));
     Step(1);
+  }
+  // Two ground halves meeting below the bike: the rear one for z < 0, the front one for z > 0, each rising
+  // toward +z by its angle (degrees) from the hinge at the origin.
+  void GroundHalves(float rearAngle, float frontAngle) {
+    for (int side = 0; side < 2; ++side) {
+      const float angle = side == 0 ? rearAngle : frontAngle;
+      auto go = Spawn(side == 0 ? "Rear" : "Front");
+      go->set_layer(texts::layers::kTrickSurface);
+      go->transform().set_rotation(engine::Quaternion::Euler(-angle, 0.0f, 0.0f));
+      const float along = side == 0 ? -10.0f : 10.0f;
+      go->transform().set_position(go->transform().forward() * along - go->transform().up() * 1.0f);
+      go->AddComponent<engine::BoxCollider>()->set_size(Vector3(20.0f, 2.0f, 20.0f));
+    }
   }
 };
 
@@ -106,6 +120,35 @@ TEST_F(RiderCameraTest, ModelFollowsTheBodyAndTiltsToASlope) {
   EXPECT_NEAR(model->model->localEulerAngles().x, 0.0f, 0.01f) << "flat ground, no tilt";
   model->ResetToStart();
   EXPECT_EQ(model->transform().position(), start);
+}
+
+TEST_F(RiderCameraTest, ModelTiltsToTheSlopeUnlessTheWheelNormalsDisagree) {
+  struct Case {
+    const char* name;
+    float rear, front;
+    float tiltMin, tiltMax;  // the model's pitch, degrees (negative: nose up)
+  };
+  for (Case c : {Case{"flat", 0.0f, 0.0f, -0.01f, 0.01f},
+                 Case{"both wheels on a 10 degree rise", 10.0f, 10.0f, -10.2f, -9.8f},
+                 // The chord between the wheels' hits: about 10 degrees.
+                 Case{"front rises 20 degrees", 0.0f, 20.0f, -11.5f, -9.0f},
+                 // A level front wheel with the rear on a slope, and normals more than ~37 degrees apart.
+                 Case{"rear on a 20 degree slope, front flat: flattened", 20.0f, 0.0f, -0.01f, 0.01f},
+                 Case{"front on a 40 degree rise, normals too far apart: flattened", 0.0f, 40.0f, -0.01f, 0.01f}}) {
+    SCOPED_TRACE(c.name);
+    GroundHalves(c.rear, c.front);
+    BuildBike(Vector3(0.0f, 0.55f, 0.0f));
+    Step(1);
+    physics->set_enabled(false);  // the body stays where it is
+    state->IsRunning = true;
+    state->IsRiderReady = true;
+    StepSeconds(1.0);
+    const float pitch = engine::Mathf::DeltaAngle(0.0f, model->model->localEulerAngles().x);
+    EXPECT_GE(pitch, c.tiltMin);
+    EXPECT_LE(pitch, c.tiltMax);
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(RiderCameraTest, ObstacleHitWithoutGroundUnderAWheelCrashes) {
