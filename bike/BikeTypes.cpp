@@ -5,6 +5,7 @@
 #include "bike/BikeModelFollower.h"
 #include "bike/BikeState.h"
 #include "bike/ComboScorer.h"
+#include "bike/ContactTimer.h"
 #include "bike/CrashDetector.h"
 #include "bike/CrashResetController.h"
 #include "bike/PlayerInput.h"
@@ -25,6 +26,8 @@ void RegisterBikeTypes(engine::TypeRegistry& registry) {
   registry.Register<CrashDetector>("CrashDetector");
   registry.Register<CrashTrigger>("CrashTrigger");
   registry.Register<RiderCollisionSensor>("RiderCollisionSensor");
+  registry.Register<ContactTimer>("ContactTimer");
+  registry.Register<LayerContactCounter>("LayerContactCounter");
   registry.Register<CrashResetController>("CrashResetController");
   registry.Register<TouchJoystick>("TouchJoystick");
   registry.Register<PlayerInput>("PlayerInput");
