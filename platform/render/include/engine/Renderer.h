@@ -21,7 +21,7 @@ public:
 
   Ref<Material> sharedMaterial() const { return materials_.empty() ? Ref<Material>() : materials_[0]; }
   void set_sharedMaterial(Ref<Material> m);
-  std::vector<Ref<Material>> sharedMaterials() const { return materials_; }
+  const std::vector<Ref<Material>>& sharedMaterials() const { return materials_; }
   void set_sharedMaterials(std::vector<Ref<Material>> m);
   // Clones the shared material once into "<name> (Instance)", assigns it and returns it afterwards.
   Ref<Material> material();
