@@ -1,6 +1,7 @@
 // The mouse messages on colliders (P4): a ray of the main camera through the mouse position picks the
 // nearest collider; its object's enabled behaviours hear of entering, hovering, leaving, pressing,
 // dragging and releasing.
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -39,7 +40,17 @@ template <class F>
 void Send(const Ref<GameObject>& target, const char* method, F call) {
   GameObject* go = target.get();
   if (!go || !go->activeInHierarchy()) return;
-  std::vector<Ref<MonoBehaviour>> receivers;
+  // Sent every frame to the object under the mouse: one reused list per nesting level (a receiver
+  // may send again).
+  static std::deque<std::vector<Ref<MonoBehaviour>>> lists;
+  static std::size_t depth = 0;
+  if (lists.size() == depth) lists.emplace_back();
+  std::vector<Ref<MonoBehaviour>>& receivers = lists[depth];
+  receivers.clear();
+  struct Nest {
+    std::size_t& d;
+    ~Nest() { --d; }
+  } nest{++depth};
   for (Component* c : go->components())
     if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) receivers.emplace_back(mb);
   for (const Ref<MonoBehaviour>& r : receivers) {
