@@ -100,6 +100,9 @@ public:
   Bounds localBounds() const override;  // the bounds of the sibling MeshFilter's mesh
   Ref<Mesh> drawnMesh() const override;
   static void Reflect(TypeBuilder<MeshRenderer>& t) { ReflectBase(t); }
+
+private:
+  mutable Ref<MeshFilter> filter_;  // the sibling found last; looked up again once it is gone
 };
 
 class SkinnedMeshRenderer : public Renderer {
