@@ -425,6 +425,9 @@ def base_entry():
         "prefab": "prefabs/level_base",
         "name": "LevelBase",
         "overrides": [
+            # The camera rig rides on the bike's follow object.
+            {"path": "CameraRig", "component": "CameraYawFollow", "fields": {
+                "Target": {"ref": BIKE_ID, "path": "BikeBody/BikeFollow", "component": "Transform"}}},
             {"path": "StickCanvas/StickLeft", "component": "TouchJoystick", "events": {
                 "onPress": [{"target": player_input, "method": "OnLeftStickPress", "dynamic": True}]}},
             {"path": "StickCanvas/StickRight", "component": "TouchJoystick", "events": {
