@@ -4,6 +4,7 @@
 #include "core/Challenge.h"
 #include "core/ChallengeCsvLoader.h"
 #include "core/ChallengeDatabase.h"
+#include "core/ChallengeManager.h"
 #include "core/GameManager.h"
 #include "core/SavedData.h"
 #include "core/UnlockMessage.h"
@@ -58,4 +59,5 @@ void RegisterGameStateTypes(engine::TypeRegistry& registry) {
   registry.Register<ResetSavedData>("ResetSavedData");
   registry.Register<ChallengeDatabase>("ChallengeDatabase");
   registry.Register<ChallengeCsvLoader>("ChallengeCsvLoader");
+  registry.Register<ChallengeManager>("ChallengeManager");
 }

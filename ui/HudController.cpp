@@ -5,6 +5,7 @@
 #include "core/GameTexts.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "ui/ScreenGroups.h"
 
 void HudController::Start() {
   if (auto root = engine::GameObject::Find(texts::objects::kBikeRoot)) crashDetector = root->GetComponent<CrashDetector>();
@@ -24,11 +25,26 @@ void HudController::OnCrash() {
 
 void HudController::SetScore(int value) { score = value; }
 
+// The focus overlay; the rider and the ambience join when the HUD's run flow is built.
+void HudController::OnFocusLost() {
+  if (pauseMenu) pauseMenu->Open();
+}
+
+void HudController::OnFocusReturned() {}
+
+void HudController::OnFocusRegained() {
+  if (pauseMenu) pauseMenu->Close();
+}
+
 void HudController::Reflect(engine::TypeBuilder<HudController>& type) {
-  type.Method("HideHint", &HudController::HideHint)
+  type.Field("pauseMenu", &HudController::pauseMenu)
+      .Method("HideHint", &HudController::HideHint)
       .Method("Restart", &HudController::Restart)
       .Method("OnCrash", &HudController::OnCrash)
-      .Method("SetScore", &HudController::SetScore);
+      .Method("SetScore", &HudController::SetScore)
+      .Method("OnFocusLost", &HudController::OnFocusLost)
+      .Method("OnFocusReturned", &HudController::OnFocusReturned)
+      .Method("OnFocusRegained", &HudController::OnFocusRegained);
 }
 
 void TutorialController::OnSteerInput() { steerTipShown = true; }
@@ -48,12 +64,4 @@ void TutorialController::Reflect(engine::TypeBuilder<TutorialController>& type) 
       .Method("OnTrickInput", &TutorialController::OnTrickInput)
       .Method("OnTrickInputAgain", &TutorialController::OnTrickInputAgain)
       .Method("DismissStartTip", &TutorialController::DismissStartTip);
-}
-
-void OnOffLabel::ShowOn() { isOn = true; }
-
-void OnOffLabel::ShowOff() { isOn = false; }
-
-void OnOffLabel::Reflect(engine::TypeBuilder<OnOffLabel>& type) {
-  type.Method("ShowOn", &OnOffLabel::ShowOn).Method("ShowOff", &OnOffLabel::ShowOff);
 }

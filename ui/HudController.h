@@ -3,11 +3,13 @@
 #include "engine/Reflection.h"
 
 class CrashDetector;
+class PauseMenu;
 
 // The HUD's run-flow steps that the bike's run hub and crash call.
 class HudController : public engine::MonoBehaviour {
 public:
   engine::Ref<CrashDetector> crashDetector;
+  engine::Ref<PauseMenu> pauseMenu;
   bool hintVisible = true;
   int score = 0;
 
@@ -16,6 +18,9 @@ public:
   virtual void Restart();
   void OnCrash();
   void SetScore(int value);
+  void OnFocusLost();
+  void OnFocusReturned();
+  void OnFocusRegained();
 
   static void Reflect(engine::TypeBuilder<HudController>& type);
 };
@@ -36,15 +41,4 @@ public:
   void DismissStartTip();
 
   static void Reflect(engine::TypeBuilder<TutorialController>& type);
-};
-
-// An on/off label: colours of its two graphics and its state.
-class OnOffLabel : public engine::MonoBehaviour {
-public:
-  bool isOn = false;
-
-  void ShowOn();
-  void ShowOff();
-
-  static void Reflect(engine::TypeBuilder<OnOffLabel>& type);
 };
