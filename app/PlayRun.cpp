@@ -127,13 +127,11 @@ private:
   }
 
   bool FindObjects() {
-    auto root = engine::GameObject::Find(texts::objects::kBikeRoot);
-    auto body = engine::GameObject::Find(std::string(texts::objects::kBikeRoot) + "/" + std::string(texts::objects::kBikeBody));
-    auto manager = engine::GameObject::Find(texts::objects::kLevelManager);
-    if (root) ride_.state = root->GetComponent<BikeState>();
-    if (root) ride_.detector = root->GetComponent<CrashDetector>();
-    if (body) ride_.physics = body->GetComponent<BikePhysics>();
-    if (manager) ride_.input = manager->GetComponent<PlayerInput>();
+    const std::string bodyPath = std::string(texts::objects::kBikeRoot) + "/" + std::string(texts::objects::kBikeBody);
+    ride_.state = engine::FindComponent<BikeState>(texts::objects::kBikeRoot);
+    ride_.detector = engine::FindComponent<CrashDetector>(texts::objects::kBikeRoot);
+    ride_.physics = engine::FindComponent<BikePhysics>(bodyPath);
+    ride_.input = engine::FindComponent<PlayerInput>(texts::objects::kLevelManager);
     if (!ride_.state || !ride_.detector || !ride_.physics || !ride_.input)
       return Fail("level '" + options_.level + "' has no complete bike (BikeRoot with BikeState and CrashDetector, "
                   "BikeRoot/BikeBody with BikePhysics) or no LevelManager with PlayerInput");

@@ -25,10 +25,8 @@ void BikePhysics::Start() {
   engine::Ref<engine::Transform> root = transform().root();
   bikeState = root->GetComponent<BikeState>();
   crashDetector = root->GetComponent<CrashDetector>();
-  if (auto modes = engine::GameObject::Find(texts::objects::kCameraModes)) {
-    if (auto switcher = modes->GetComponent<CameraModeSwitcher>())
-      onLand.AddListener(switcher.get(), &CameraModeSwitcher::ResetToFirstCamera);
-  }
+  if (auto switcher = engine::FindComponent<CameraModeSwitcher>(texts::objects::kCameraModes))
+    onLand.AddListener(switcher.get(), &CameraModeSwitcher::ResetToFirstCamera);
   startPosition = transform().position();
   startRotation = transform().rotation();
   // Without it the steps before the snapshot turn the bike toward its distance from the world origin.

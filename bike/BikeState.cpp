@@ -114,7 +114,7 @@ engine::Coroutine BikeState::SinceTimerARoutine() { return CountFromZero(TimeSin
 engine::Coroutine BikeState::SinceTimerBRoutine() { return CountFromZero(TimeSinceManualB, 1.0f); }
 
 void BikeStateLink::Start() {
-  if (auto root = engine::GameObject::Find(texts::objects::kBikeRoot)) bikeState = root->GetComponent<BikeState>();
+  if (auto found = engine::FindComponent<BikeState>(texts::objects::kBikeRoot)) bikeState = found;
 }
 
 void BikeState::Reflect(engine::TypeBuilder<BikeState>& type) {

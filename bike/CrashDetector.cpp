@@ -14,13 +14,9 @@ using engine::Physics;
 using engine::RaycastHit;
 using engine::Vector3;
 
-namespace {
-engine::Ref<engine::GameObject> BikeRoot() { return engine::GameObject::Find(texts::objects::kBikeRoot); }
-}  // namespace
-
 void CrashDetector::Start() {
   bikeState = GetComponent<BikeState>();
-  if (auto follow = engine::GameObject::Find(texts::objects::kBikeFollow)) followTransform = engine::Ref<engine::Transform>(&follow->transform());
+  if (auto follow = engine::FindComponent<engine::Transform>(texts::objects::kBikeFollow)) followTransform = follow;
   haptics = GetComponent<HapticFeedback>();
 }
 
@@ -129,7 +125,7 @@ void CrashDetector::Reflect(engine::TypeBuilder<CrashDetector>& type) {
 }
 
 void CrashTrigger::Start() {
-  if (auto root = BikeRoot()) bikeState = root->GetComponent<BikeState>();
+  if (auto found = engine::FindComponent<BikeState>(texts::objects::kBikeRoot)) bikeState = found;
 }
 
 void CrashTrigger::OnTriggerEnter(engine::Collider& other) {
@@ -148,10 +144,8 @@ void CrashTrigger::Reflect(engine::TypeBuilder<CrashTrigger>& type) {
 }
 
 void RiderCollisionSensor::Start() {
-  if (auto root = BikeRoot()) {
-    bikeState = root->GetComponent<BikeState>();
-    bikeAudio = root->GetComponent<BikeAudio>();
-  }
+  if (auto found = engine::FindComponent<BikeState>(texts::objects::kBikeRoot)) bikeState = found;
+  if (auto found = engine::FindComponent<BikeAudio>(texts::objects::kBikeRoot)) bikeAudio = found;
 }
 
 void RiderCollisionSensor::OnTriggerEnter(engine::Collider& other) {

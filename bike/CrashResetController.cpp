@@ -13,23 +13,15 @@
 #include "world/BikeEffects.h"
 #include "world/CameraRig.h"
 
-namespace {
-template <class T>
-engine::Ref<T> OnObjectNamed(std::string_view name) {
-  auto go = engine::GameObject::Find(name);
-  return go ? go->GetComponent<T>() : engine::Ref<T>();
-}
-}  // namespace
-
 void CrashResetController::Start() {
   bikeState = GetComponent<BikeState>();
   crashDetector = GetComponent<CrashDetector>();
-  playerInput = OnObjectNamed<PlayerInput>(texts::objects::kLevelManager);
-  hud = OnObjectNamed<HudController>(texts::objects::kLevelManager);
+  playerInput = engine::FindComponent<PlayerInput>(texts::objects::kLevelManager);
+  hud = engine::FindComponent<HudController>(texts::objects::kLevelManager);
   riderModelObject = engine::GameObject::Find(texts::objects::kRiderModel);
-  cameraYawFollow = OnObjectNamed<CameraYawFollow>(texts::objects::kCameraRig);
-  bikeTrails = OnObjectNamed<BikeTrailEffects>(texts::objects::kBikeTrails);
-  cameraRefresher = OnObjectNamed<CameraRefresher>(texts::objects::kCameraRefresher);
+  cameraYawFollow = engine::FindComponent<CameraYawFollow>(texts::objects::kCameraRig);
+  bikeTrails = engine::FindComponent<BikeTrailEffects>(texts::objects::kBikeTrails);
+  cameraRefresher = engine::FindComponent<CameraRefresher>(texts::objects::kCameraRefresher);
   bikeParticles = GetComponent<BikeParticles>();
 }
 
@@ -101,7 +93,7 @@ void CrashResetController::DismissTutorialTip() {
   if (!game) return;
   const std::string key = game->GetLevelKey();
   if (key != texts::scenes::kTutorialLevel1 && key != texts::scenes::kTutorialLevel2) return;
-  if (auto tutorial = OnObjectNamed<TutorialController>(texts::objects::kTutorial)) tutorial->DismissStartTip();
+  if (auto tutorial = engine::FindComponent<TutorialController>(texts::objects::kTutorial)) tutorial->DismissStartTip();
 }
 
 void CrashResetController::Reflect(engine::TypeBuilder<CrashResetController>& type) {

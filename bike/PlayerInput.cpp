@@ -18,19 +18,14 @@ using engine::Mathf;
 using engine::Time;
 
 namespace {
-engine::Ref<TouchJoystick> StickNamed(std::string_view name) {
-  auto go = engine::GameObject::Find(name);
-  return go ? go->GetComponent<TouchJoystick>() : engine::Ref<TouchJoystick>();
-}
-
 float HoldLean(float holdTime) { return 1.0f + Mathf::Clamp(holdTime * 0.125f, 0.0f, 0.2f); }
 }  // namespace
 
 void PlayerInput::Start() {
-  leftStick = StickNamed(texts::objects::kStickLeft);
-  rightStick = StickNamed(texts::objects::kStickRight);
-  if (auto root = engine::GameObject::Find(texts::objects::kBikeRoot)) bikeState = root->GetComponent<BikeState>();
-  if (auto go = engine::GameObject::Find(texts::objects::kTutorial)) tutorial = go->GetComponent<TutorialController>();
+  leftStick = engine::FindComponent<TouchJoystick>(texts::objects::kStickLeft);
+  rightStick = engine::FindComponent<TouchJoystick>(texts::objects::kStickRight);
+  bikeState = engine::FindComponent<BikeState>(texts::objects::kBikeRoot);
+  tutorial = engine::FindComponent<TutorialController>(texts::objects::kTutorial);
   LoadAbilities();
 }
 

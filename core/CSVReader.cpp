@@ -1,14 +1,13 @@
 #include "core/CSVReader.h"
 
 #include "core/GameTexts.h"
-#include "core/NumberText.h"
 #include "engine/Strings.h"
 
 namespace {
 
 // The decimal test allows the invariant group separator in the integral part.
 std::optional<float> ParseDecimalWithGroups(std::string_view text) {
-  if (auto value = TryFloat(text)) return value;
+  if (auto value = engine::TryParseFloat(text)) return value;
   std::size_t integralEnd = text.find_first_of(".eE");
   if (integralEnd == std::string_view::npos) integralEnd = text.size();
   std::string_view integral = text.substr(0, integralEnd);
@@ -18,7 +17,7 @@ std::optional<float> ParseDecimalWithGroups(std::string_view text) {
     if (c != ',') joined += c;
   }
   joined.append(text.substr(integralEnd));
-  return TryFloat(joined);
+  return engine::TryParseFloat(joined);
 }
 
 }  // namespace
@@ -72,7 +71,7 @@ CsvValue CSVReader::CleanCell(std::string_view cell) {
   for (char c : cell) {
     if (c != texts::table::kRemovedCharacter) cleaned += c;
   }
-  if (auto asInt = TryInt(cleaned)) return *asInt;
+  if (auto asInt = engine::TryParseInt(cleaned)) return *asInt;
   if (auto asFloat = ParseDecimalWithGroups(cleaned)) return *asFloat;
   return cleaned;
 }

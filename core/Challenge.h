@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "bike/TrickSegment.h"
+#include "core/TrickSegment.h"
 
 // The record of one level challenge, filled from the challenge table; fields a type does not use
 // stay 0, false or empty.

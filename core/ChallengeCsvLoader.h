@@ -2,7 +2,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bike/TrickSegment.h"
+#include "core/TrickSegment.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Reflection.h"
 

@@ -6,7 +6,6 @@
 #include "core/GameTexts.h"
 #include "engine/Errors.h"
 #include "engine/Log.h"
-#include "core/NumberText.h"
 #include "engine/Strings.h"
 
 namespace challengetext {
@@ -281,7 +280,7 @@ void ParseSequence(std::string_view d, Challenge& c) {
     std::size_t space = s.find(words::kWordSeparator);
     if (space == std::string::npos) throw engine::FormatError("no count word to cut in: " + std::string(d));
     std::string firstWord = s.substr(0, space);
-    if (auto count = TryInt(firstWord)) {
+    if (auto count = engine::TryParseInt(firstWord)) {
       c.repeatCount = *count;
     } else {
       engine::Debug::LogWarning(std::string(texts::logs::kCountNotNumber) + c.description);
@@ -318,7 +317,7 @@ bool ParseAfterZone(std::string_view d, Challenge& c) {
     c.type = ChallengeType::HeldTrick;
     c.description = WithoutAngleBrackets(d);
     auto seconds = challengetext::FirstDecimal(d);
-    auto parsed = TryFloat(seconds ? seconds->text : std::string_view());
+    auto parsed = engine::TryParseFloat(seconds ? seconds->text : std::string_view());
     if (!parsed) throw engine::FormatError("no time in: " + std::string(d));
     c.trickSeconds = *parsed;
     c.timedTrickId = LowerTrickId(FirstTrickName(d));

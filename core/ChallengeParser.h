@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bike/TrickSegment.h"
+#include "core/TrickSegment.h"
 #include "core/Challenge.h"
 
 // Scanners for the patterns of the challenge grammar (core/GameTexts.h), written by hand so that

@@ -5,7 +5,6 @@
 #include "core/ChallengeParser.h"
 #include "core/LevelKey.h"
 #include "engine/Errors.h"
-#include "core/NumberText.h"
 #include "engine/Strings.h"
 
 namespace {
@@ -20,7 +19,7 @@ void ApplyRow(const CsvRow& row, const ChallengeStoreFn& store) {
   std::string description = CsvValueText(Column(row, texts::table::kDescriptionColumn));
   std::string levelKey = CsvValueText(Column(row, texts::table::kLevelColumn));
   std::string numberText = CsvValueText(Column(row, texts::table::kNumberColumn));
-  auto number = TryInt(numberText);
+  auto number = engine::TryParseInt(numberText);
   if (!number) throw engine::FormatError("challenge number is not an integer: " + numberText);
   auto record = ChallengeParser::Parse(description);
   if (!record) return;

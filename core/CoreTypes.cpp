@@ -1,12 +1,12 @@
 #include "core/CoreTypes.h"
 
-#include "bike/TrickSegment.h"
 #include "core/Challenge.h"
 #include "core/ChallengeCsvLoader.h"
 #include "core/ChallengeDatabase.h"
 #include "core/ChallengeManager.h"
 #include "core/GameManager.h"
 #include "core/SavedData.h"
+#include "core/TrickSegment.h"
 #include "core/UnlockMessage.h"
 #include "engine/Reflection.h"
 

@@ -8,7 +8,7 @@
 #include "ui/ScreenGroups.h"
 
 void HudController::Start() {
-  if (auto root = engine::GameObject::Find(texts::objects::kBikeRoot)) crashDetector = root->GetComponent<CrashDetector>();
+  if (auto found = engine::FindComponent<CrashDetector>(texts::objects::kBikeRoot)) crashDetector = found;
   if (crashDetector) crashDetector->onCrash.AddListener(this, &HudController::OnCrash);
 }
 

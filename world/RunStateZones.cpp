@@ -8,10 +8,7 @@
 #include "engine/Transform.h"
 
 namespace {
-engine::Ref<BikeState> BikeRootState() {
-  auto root = engine::GameObject::Find(texts::objects::kBikeRoot);
-  return root ? root->GetComponent<BikeState>() : engine::Ref<BikeState>();
-}
+engine::Ref<BikeState> BikeRootState() { return engine::FindComponent<BikeState>(texts::objects::kBikeRoot); }
 
 template <class T>
 engine::Ref<T> OnRootOf(engine::Collider& other) {
@@ -63,10 +60,8 @@ void PlayerFlagZone::OnTriggerExit(engine::Collider& other) {
 }
 
 void FallHeightMarker::Start() {
-  if (auto root = engine::GameObject::Find(texts::objects::kBikeRoot)) {
-    Detector = root->GetComponent<CrashDetector>();
-    State = root->GetComponent<BikeState>();
-  }
+  Detector = engine::FindComponent<CrashDetector>(texts::objects::kBikeRoot);
+  State = engine::FindComponent<BikeState>(texts::objects::kBikeRoot);
 }
 
 // Reaching the marker is the test; what entered is not looked at.

@@ -48,7 +48,7 @@ protected:
     if constexpr (std::is_same_v<T, GameObject>) {
       return go;
     } else {
-      return go ? go->GetComponent<T>() : Ref<T>();
+      return GetComponentOf<T>(go);
     }
   }
 

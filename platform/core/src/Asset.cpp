@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 
+#include "JsonText.h"
 #include "SceneLoader.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -106,11 +107,13 @@ std::optional<std::string> AssetLoadContext::ReadBytes() {
 std::optional<nlohmann::json> AssetLoadContext::ReadJson() {
   std::optional<std::string> bytes = ReadBytes();
   if (!bytes) return std::nullopt;
-  nlohmann::json doc = nlohmann::json::parse(*bytes, nullptr, false);
-  if (doc.is_discarded()) {
-    Error("", "not valid JSON");
+  std::string syntaxError;
+  std::optional<nlohmann::json> parsed = detail::ParseJsonDocument(*bytes, syntaxError);
+  if (!parsed) {
+    Error("", syntaxError);
     return std::nullopt;
   }
+  nlohmann::json& doc = *parsed;
   if (!doc.is_object()) {
     Error("", "expected a JSON object");
     return std::nullopt;

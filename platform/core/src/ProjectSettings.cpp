@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <sstream>
 
+#include "JsonText.h"
+#include "engine/Asset.h"
 #include "engine/LayerMask.h"
 #include "engine/Log.h"
 
@@ -95,6 +98,16 @@ public:
     }
   }
 
+  // A scene name becomes a path under the data folder: the resource-name rules keep it there.
+  void ReadSceneNames(const json& list, const std::string& field) {
+    if (!list.is_array()) return;
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (list[i].is_string() && !list[i].get<std::string>().empty() &&
+          !AssetRegistry::IsValidName(list[i].get<std::string>()))
+        Error(field + "[" + std::to_string(i) + "]", "refused scene name '" + list[i].get<std::string>() + "' (" +
+                                                         std::string(AssetRegistry::kNameRule) + ")");
+  }
+
   void Read(const json& doc, ProjectSettings& s) {
     if (!doc.is_object()) return Error("", "expected a JSON object");
     if (!doc.contains("format")) Error("format", "missing");
@@ -108,6 +121,7 @@ public:
                 String(v, path, s.productName);
               } else if (key == "scenes") {
                 Strings(v, path, s.scenes, true);
+                ReadSceneNames(v, path);
               } else if (key == "time") {
                 ReadTime(v, path, s.time);
               } else if (key == "tags") {
@@ -328,13 +342,15 @@ ProjectSettings ProjectSettings::LoadFile(const std::filesystem::path& file) {
     Debug::LogError(e.what());
     throw e;
   }
-  json doc = json::parse(in, nullptr, false);
-  if (doc.is_discarded()) {
-    DataError e(file.string(), "", "", "", "not valid JSON");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string syntaxError;
+  std::optional<json> doc = detail::ParseJsonDocument(text, syntaxError);
+  if (!doc) {
+    DataError e(file.string(), "", "", "", syntaxError);
     Debug::LogError(e.what());
     throw e;
   }
-  return Parse(doc, file.string());
+  return Parse(*doc, file.string());
 }
 
 const ProjectSettings& ProjectSettings::Current() { return CurrentStorage(); }

@@ -15,8 +15,8 @@ int& UnloadCalls() {
 
 Ref<Object> Resources::LoadFitting(std::string_view path, const std::function<bool(const Object&)>& fits) {
   if (!AssetRegistry::IsValidName(path)) {
-    Debug::LogError("Resources.Load: refused resource name '" + std::string(path) +
-                    "' (names are relative, '/'-separated, without '..', of [A-Za-z0-9_./-])");
+    Debug::LogError("Resources.Load: refused resource name '" + std::string(path) + "' (" +
+                    std::string(AssetRegistry::kNameRule) + ")");
     return {};
   }
   std::vector<DataError> problems;

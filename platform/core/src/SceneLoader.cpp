@@ -1,5 +1,6 @@
 #include "SceneLoader.h"
 
+#include <algorithm>
 #include <limits>
 #include <set>
 
@@ -44,6 +45,29 @@ GameObject* OwnerOf(const Ref<Object>& target) {
   return nullptr;
 }
 
+std::string TooDeep() { return "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels"; }
+
+// The first and the last names of a path that may be a thousand levels long.
+std::string ShortPath(const std::string& path) {
+  const std::size_t first = path.find('/');
+  const std::size_t last = path.rfind('/');
+  if (first == std::string::npos || first == last) return path;
+  return path.substr(0, first) + "/.../" + path.substr(last + 1);
+}
+
+// Levels of a hierarchy (1 for a lone object), walked without recursion.
+int HeightOf(GameObject& root) {
+  int height = 0;
+  std::vector<std::pair<GameObject*, int>> stack{{&root, 1}};
+  while (!stack.empty()) {
+    auto [go, level] = stack.back();
+    stack.pop_back();
+    height = std::max(height, level);
+    for (Transform* child : go->transform().children()) stack.emplace_back(&OwnerObject(*child), level + 1);
+  }
+  return height;
+}
+
 Component* FirstComponentOf(GameObject& go, const TypeInfo& type) {
   for (Component* c : go.components())
     if (c->typeInfo() && c->typeInfo()->IsA(type)) return c;
@@ -78,6 +102,11 @@ Ref<GameObject> SceneFileBuilder::BuildObject(const json& entry, GameObject* par
     ctx_.Error("an object entry must be a JSON object");
     return {};
   }
+  struct Level {
+    int& level;
+    explicit Level(int& l) : level(++l) {}
+    ~Level() { --level; }
+  } level(level_);
   if (entry.contains("prefab")) return BuildPrefabInstance(entry, parent, parentPath);
 
   std::string name = "GameObject";
@@ -111,6 +140,9 @@ Ref<GameObject> SceneFileBuilder::BuildObject(const json& entry, GameObject* par
     if (!children.is_array()) {
       At(path, "", "children");
       ctx_.Error("expected an array of objects");
+    } else if (!children.empty() && level_ >= kMaxObjectDepth) {
+      At(ShortPath(path), "", "children");
+      ctx_.Error(TooDeep());
     } else {
       for (const json& child : children) BuildObject(child, go.get(), path);
     }
@@ -305,6 +337,11 @@ Ref<GameObject> SceneFileBuilder::BuildPrefabInstance(const json& entry, GameObj
   if (!tmpl) {
     if (missing) ctx_.Error("unknown prefab '" + reference + "'");
     else if (nested.empty()) ctx_.Error("prefab '" + reference + "' could not be loaded");
+    return {};
+  }
+  if (level_ - 1 + HeightOf(*tmpl) > kMaxObjectDepth) {
+    At(ShortPath(JoinPath(parentPath, label.empty() ? tmpl->name() : label)), "", "prefab");
+    ctx_.Error(TooDeep() + " with the prefab '" + reference + "'");
     return {};
   }
   Ref<GameObject> inst = CloneUnawakened(*tmpl, parent, scene_);

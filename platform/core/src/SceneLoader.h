@@ -14,6 +14,10 @@
 
 namespace engine::detail {
 
+// How deep objects of a scene or prefab may nest (a root is level 1). Deeper files are refused: the builder and the
+// hierarchy walks recurse per level.
+constexpr int kMaxObjectDepth = 1000;
+
 class SceneFileBuilder {
 public:
   // errors go into context (its file names the file); objects are created in sceneIndex.
@@ -37,6 +41,7 @@ private:
 
   FieldReadContext& ctx_;
   int scene_;
+  int level_ = 0;  // of the object being built
   std::map<std::pair<const void*, std::string>, std::shared_ptr<bool>> writes_;
 };
 

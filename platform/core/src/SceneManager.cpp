@@ -1,8 +1,10 @@
 #include "engine/SceneManager.h"
 
 #include <fstream>
+#include <iterator>
 #include <optional>
 
+#include "JsonText.h"
 #include "SceneLoader.h"
 #include "engine/Asset.h"
 #include "engine/Log.h"
@@ -47,11 +49,10 @@ std::optional<json> ReadSceneFile(const std::string& label, std::vector<DataErro
     errors.emplace_back(label, "", "", "", "the scene file does not exist or cannot be read");
     return std::nullopt;
   }
-  json doc = json::parse(in, nullptr, false);
-  if (doc.is_discarded()) {
-    errors.emplace_back(label, "", "", "", "not valid JSON");
-    return std::nullopt;
-  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string syntaxError;
+  std::optional<json> doc = detail::ParseJsonDocument(text, syntaxError);
+  if (!doc) errors.emplace_back(label, "", "", "", syntaxError);
   return doc;
 }
 
@@ -142,7 +143,15 @@ bool ApplyPendingSceneLoad() {
 
   const std::string label = "scenes/" + request.name + ".scene.json";
   std::vector<DataError> errors;
-  std::optional<json> doc = request.document ? request.document : ReadSceneFile(label, errors);
+  if (!request.document && !AssetRegistry::IsValidName(request.name)) {
+    // Settings given in code are not checked on reading; the name must not reach outside the data folder.
+    Debug::LogError("Scene '" + request.name + "' was not loaded: refused scene name (" +
+                    std::string(AssetRegistry::kNameRule) + "); the current scene stays");
+    s.lastLoadError = {DataError(label, "", "", "", "refused scene name")};
+    return false;
+  }
+  // Moved, not copied: copying a document recurses once per level of nesting.
+  std::optional<json> doc = request.document ? std::move(request.document) : ReadSceneFile(label, errors);
   const int scene = doc ? BuildScene(request, *doc, label, errors) : -1;
   if (scene < 0) {
     for (const DataError& e : errors) Debug::LogError(e.what());

@@ -92,11 +92,12 @@ struct TransformAccess {
 };
 
 namespace detail {
-// Lifecycle steps (ObjectModel.cpp).
+// Lifecycle steps (Lifecycle.cpp, Components.cpp, ObjectLifetime.cpp).
 void AttachComponent(GameObject& go, Component* c, const TypeInfo* type, std::type_index cppType);
 void AwakeAndEnable(Component& c);
 void EnableComponent(Component& c);
 void DisableComponent(Component& c);
+void SendOnDestroy(Component& c);  // OnDestroy inside a call boundary, when the type has one
 void RefreshActivation(GameObject& go);  // after SetActive or a parent change
 void DestroyNow(Object& obj);
 void MarkForDestroy(Object& obj);

@@ -370,7 +370,7 @@ Ref<Texture2D> Texture2D::whiteTexture() {
   auto& s = render::detail::S();
   if (!s.white) {
     s.white = Object::New<Texture2D>(4, 4, TextureFormat::RGBA32, false);
-    s.white->set_name("UnityWhite");
+    s.white->set_name("DefaultWhite");
     s.white->FillRaw(Color::white());
   }
   return s.white;
@@ -380,7 +380,7 @@ Ref<Texture2D> Texture2D::blackTexture() {
   auto& s = render::detail::S();
   if (!s.black) {
     s.black = Object::New<Texture2D>(4, 4, TextureFormat::RGBA32, false);
-    s.black->set_name("UnityBlack");
+    s.black->set_name("DefaultBlack");
     s.black->FillRaw(Color::black());
   }
   return s.black;

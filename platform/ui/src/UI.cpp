@@ -157,12 +157,12 @@ void Describe(const GameObject& go, std::ostringstream& out) {
     std::array<Vector3, 4> corners{};
     if (auto* rt = dynamic_cast<RectTransform*>(&go.transform())) rt->GetWorldCorners(corners);
     const Color col = g->displayedColor();
-    out << go.path() << " " << g->typeName() << " rect=(" << detail::FormatFixed(corners[0].x, 2) << ", "
-        << detail::FormatFixed(corners[0].y, 2) << ", " << detail::FormatFixed(corners[2].x, 2) << ", " << detail::FormatFixed(corners[2].y, 2)
-        << ") color=(" << detail::FormatFixed(col.r, 2) << ", " << detail::FormatFixed(col.g, 2) << ", " << detail::FormatFixed(col.b, 2) << ", "
-        << detail::FormatFixed(col.a, 2) << ")";
+    out << go.path() << " " << g->typeName() << " rect=(" << ToStringFixed(corners[0].x, 2) << ", "
+        << ToStringFixed(corners[0].y, 2) << ", " << ToStringFixed(corners[2].x, 2) << ", " << ToStringFixed(corners[2].y, 2)
+        << ") color=(" << ToStringFixed(col.r, 2) << ", " << ToStringFixed(col.g, 2) << ", " << ToStringFixed(col.b, 2) << ", "
+        << ToStringFixed(col.a, 2) << ")";
     if (auto* img = dynamic_cast<Image*>(g); img && img->type() == Image::Type::Filled)
-      out << " fill=" << detail::FormatFixed(img->fillAmount(), 2);
+      out << " fill=" << ToStringFixed(img->fillAmount(), 2);
     if (auto* t = dynamic_cast<TMP_Text*>(g)) out << " text=\"" << t->displayedText() << "\"";
     out << "\n";
   }

@@ -158,5 +158,14 @@ TEST_F(LoopTest, MaximumDeltaTimeBoundsALongFrame) {
   EXPECT_FLOAT_EQ(Time::realtimeSinceStartup(), static_cast<float>(1.0 / 60.0 + 5.0));
 }
 
+TEST_F(LoopTest, PlatformIsTheLinuxPlayerOrItsEditorMode) {
+  const bool wasEditor = Application::isEditor();
+  Application::set_isEditor(false);
+  EXPECT_EQ(Application::platform(), RuntimePlatform::LinuxPlayer);
+  Application::set_isEditor(true);
+  EXPECT_EQ(Application::platform(), RuntimePlatform::LinuxEditor);
+  Application::set_isEditor(wasEditor);
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -171,5 +171,27 @@ TEST(QuaternionTest, EqualityAngleSlerpAndRotateTowards) {
   EXPECT_TRUE(Quaternion::RotateTowards(to, to, 5.0f) == to);
 }
 
+TEST(QuaternionTest, SlerpUnclampedStaysOnTheArcBeyondTheEnds) {
+  // 2 degrees apart: close enough for the normalised-lerp shortcut, which holds between the ends only.
+  const Quaternion from = Quaternion::Euler(0.0f, 10.0f, 0.0f);
+  const Quaternion to = Quaternion::Euler(0.0f, 12.0f, 0.0f);
+  const struct {
+    float t;
+    float degrees;
+  } cases[] = {{10.0f, 30.0f}, {-3.0f, 4.0f}, {1.5f, 13.0f}, {0.5f, 11.0f}, {0.0f, 10.0f}, {1.0f, 12.0f}};
+  for (const auto& c : cases) {
+    const Quaternion q = Quaternion::SlerpUnclamped(from, to, c.t);
+    const Quaternion expected = Quaternion::Euler(0.0f, c.degrees, 0.0f);
+    EXPECT_NEAR(q.y, expected.y, 2e-6f) << "t = " << c.t;
+    EXPECT_NEAR(q.w, expected.w, 2e-6f) << "t = " << c.t;
+    EXPECT_NEAR(q.x, 0.0f, 1e-7f);
+    EXPECT_NEAR(q.z, 0.0f, 1e-7f);
+  }
+  // The same rotation twice is a point of the arc for every t.
+  const Quaternion same = Quaternion::SlerpUnclamped(from, from, 25.0f);
+  EXPECT_FLOAT_EQ(same.y, from.y);
+  EXPECT_FLOAT_EQ(same.w, from.w);
+}
+
 }  // namespace
 }  // namespace engine

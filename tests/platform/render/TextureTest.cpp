@@ -79,6 +79,15 @@ TEST_F(TextureTest, UnreadableTexturesRefusePixelReads) {
   EXPECT_THROW(t->GetPixels32(), ArgumentError);
 }
 
+TEST_F(TextureTest, BuiltInTexturesHavePlainNamesAndColours) {
+  Ref<Texture2D> white = Texture2D::whiteTexture(), black = Texture2D::blackTexture();
+  EXPECT_EQ(white->name(), "DefaultWhite");
+  EXPECT_EQ(black->name(), "DefaultBlack");
+  EXPECT_EQ(white->GetPixel(1, 1), Color::white());
+  EXPECT_EQ(black->GetPixel(1, 1), Color::black());
+  EXPECT_EQ(Texture2D::whiteTexture(), white) << "one shared instance";
+}
+
 TEST_F(TextureTest, TemporariesAreReusedOnlyWhenReleasedAndAlike) {
   Ref<RenderTexture> a = RenderTexture::GetTemporary(64, 32);
   Ref<RenderTexture> b = RenderTexture::GetTemporary(64, 32);

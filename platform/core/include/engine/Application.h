@@ -4,7 +4,8 @@
 
 namespace engine {
 
-enum class RuntimePlatform { LinuxPlayer, IPhonePlayer, Android, OSXEditor, LinuxEditor, WindowsEditor };
+// What this build can run as: the Linux player, or the same player in editor mode (--editor).
+enum class RuntimePlatform { LinuxPlayer, LinuxEditor };
 
 class Application {
 public:
@@ -18,7 +19,7 @@ public:
   static std::filesystem::path persistentDataPath();
   static std::filesystem::path temporaryCachePath();
   static std::string productName();
-  static RuntimePlatform platform() { return RuntimePlatform::LinuxPlayer; }
+  static RuntimePlatform platform() { return isEditor() ? RuntimePlatform::LinuxEditor : RuntimePlatform::LinuxPlayer; }
   static void Quit();                // queued: OnApplicationQuit runs in the next P0b
   static bool quitRequested();       // for the runner
 };

@@ -78,6 +78,7 @@ public:
 
   // The name rules of resource names (relative, '/'-separated, no "..", only [A-Za-z0-9_./-]).
   static bool IsValidName(std::string_view name);
+  static constexpr std::string_view kNameRule = "names are relative, '/'-separated, without '..', of [A-Za-z0-9_./-]";
   static std::vector<std::string> Suffixes();  // in trial order
   static void ClearCache();                    // engine reset
 };

@@ -18,6 +18,25 @@ class CoroutineScheduler;
 class InvokeScheduler;
 class TypeRegistry;
 
+// The steps of one frame, in order; comments across the engine name them P0 to P16.
+//   P0  begin frame: a. clocks, b. queued focus/pause events, c. input latched
+//   P1  pending scene load (unload, load, Awake/OnEnable); timeSinceLevelLoad = 0
+//   P2  Start of every component with a pending Start
+//   P3  fixed steps, each: a. FixedUpdate, b. Fixed tweens, c. physics, d. trigger and collision messages,
+//       e. coroutines waiting on WaitForFixedUpdate
+//   P4  input dispatch: UI pointer events, OnMouse* messages
+//   P5  Update
+//   P6  coroutines waiting on null, WaitForSeconds, WaitForSecondsRealtime
+//   P7  invokes due
+//   P8  Normal tweens and delayed calls
+//   P9  animation
+//   P10 LateUpdate
+//   P11 Late tweens
+//   P12 effects (particles, trails)
+//   P13 rendering: canvases, cameras by depth, visibility messages
+//   P14 audio
+//   P15 coroutines waiting on WaitForEndOfFrame
+//   P16 deferred destruction
 enum class Phase {
   BeginFrame,      // P0, after the clocks and the application events
   InputLatch,      // P0c

@@ -127,18 +127,35 @@ private:
   bool isStatic_ = false;
 };
 
+// The component of type T on an object; null when the object or the component is missing.
+template <class T>
+Ref<T> GetComponentOf(const Ref<GameObject>& go) {
+  return go ? go->GetComponent<T>() : Ref<T>();
+}
+// The component of type T on the active object found by name or path (as GameObject::Find).
+template <class T>
+Ref<T> FindComponent(std::string_view nameOrPath) {
+  return GetComponentOf<T>(GameObject::Find(nameOrPath));
+}
+
 namespace detail {
 // Children of a game object in sibling order (for templates that walk hierarchies).
 const std::vector<Transform*>& ChildTransforms(const GameObject& go);
 GameObject& OwnerObject(const Transform& t);
 }  // namespace detail
 
+// An explicit stack, not recursion: a loaded hierarchy may be deeper than the call stack.
 template <class F>
 bool GameObject::VisitHierarchy(bool includeInactive, F&& visit) const {
-  if (!includeInactive && !activeInHierarchy()) return false;
-  if (visit(*this)) return true;
-  for (Transform* child : detail::ChildTransforms(*this))
-    if (detail::OwnerObject(*child).VisitHierarchy(includeInactive, visit)) return true;
+  std::vector<const GameObject*> stack{this};
+  while (!stack.empty()) {
+    const GameObject* go = stack.back();
+    stack.pop_back();
+    if (!includeInactive && !go->activeInHierarchy()) continue;
+    if (visit(*go)) return true;
+    const auto& children = detail::ChildTransforms(*go);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&detail::OwnerObject(**it));
+  }
   return false;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/MathText.h"
 
 namespace engine {
 
@@ -25,12 +28,6 @@ std::string ToLowerInvariant(std::string_view utf8);
 bool IsValidUtf8(std::string_view bytes);
 }  // namespace text
 
-// The original language's default float text: up to 7 significant digits, trailing zeros dropped, exponent form
-// ("1E+07", "1E-05") outside 1e-4 <= |x| < 1e7; "NaN", "Infinity", "-Infinity".
-std::string ToStringG(float value);
-// Fixed text with the given number of decimals ("F1" is decimals = 1): the float's 7 significant digits, rounded
-// half away from zero at the last decimal, as the original does.
-std::string ToStringFixed(float value, int decimals);
 // Format strings of the original: "G" or empty, "F<n>" (also "f<n>", "F" meaning F2); throws FormatError otherwise.
 std::string ToString(float value, std::string_view format);
 std::string ToString(int value);
@@ -41,6 +38,17 @@ std::string ToString(int value, std::string_view format);
 // and an exponent. No thousands separators, no locale. False (and value untouched) on anything else or overflow.
 bool TryParseInt(std::string_view text, int& value);
 bool TryParseFloat(std::string_view text, float& value);
+// The same as optional results.
+inline std::optional<int> TryParseInt(std::string_view text) {
+  int value = 0;
+  if (!TryParseInt(text, value)) return std::nullopt;
+  return value;
+}
+inline std::optional<float> TryParseFloat(std::string_view text) {
+  float value = 0.0f;
+  if (!TryParseFloat(text, value)) return std::nullopt;
+  return value;
+}
 // The same, throwing FormatError that quotes the text.
 int ParseInt(std::string_view text);
 float ParseFloat(std::string_view text);

@@ -41,8 +41,8 @@ struct Color {
   constexpr float grayscale() const { return 0.299f * r + 0.587f * g + 0.114f * b; }
   constexpr float maxColorComponent() const { return Mathf::Max(Mathf::Max(r, g), b); }
   std::string ToString() const {
-    return "RGBA(" + detail::FormatFixed(r, 3) + ", " + detail::FormatFixed(g, 3) + ", " + detail::FormatFixed(b, 3) +
-           ", " + detail::FormatFixed(a, 3) + ")";
+    return "RGBA(" + ToStringFixed(r, 3) + ", " + ToStringFixed(g, 3) + ", " + ToStringFixed(b, 3) +
+           ", " + ToStringFixed(a, 3) + ")";
   }
 
   static constexpr Color Lerp(Color a, Color b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }

@@ -49,8 +49,8 @@ struct Rect {
     return o.xMax() > xMin() && o.xMin() < xMax() && o.yMax() > yMin() && o.yMin() < yMax();
   }
   std::string ToString() const {
-    return "(x:" + detail::FormatFixed(x, 2) + ", y:" + detail::FormatFixed(y, 2) +
-           ", width:" + detail::FormatFixed(width, 2) + ", height:" + detail::FormatFixed(height, 2) + ")";
+    return "(x:" + ToStringFixed(x, 2) + ", y:" + ToStringFixed(y, 2) +
+           ", width:" + ToStringFixed(width, 2) + ", height:" + ToStringFixed(height, 2) + ")";
   }
 
   friend constexpr bool operator==(const Rect& a, const Rect& b) {
@@ -160,7 +160,7 @@ struct Plane {
     return enter > 0.0f;
   }
   std::string ToString() const {
-    return "(normal:" + normal.ToString() + ", distance:" + detail::FormatFixed(distance, 1) + ")";
+    return "(normal:" + normal.ToString() + ", distance:" + ToStringFixed(distance, 1) + ")";
   }
 };
 

@@ -264,7 +264,7 @@ inline std::string Matrix4x4::ToString() const {
   std::string s;
   for (int row = 0; row < 4; ++row) {
     for (int column = 0; column < 4; ++column) {
-      s += detail::FormatFixed((*this)(row, column), 5);
+      s += ToStringFixed((*this)(row, column), 5);
       s += column < 3 ? '\t' : '\n';
     }
   }

@@ -35,8 +35,8 @@ struct Quaternion {
   void Normalize() { *this = Normalize(*this); }
   void ToAngleAxis(float& degrees, Vector3& axis) const;
   std::string ToString() const {
-    return "(" + detail::FormatFixed(x, 1) + ", " + detail::FormatFixed(y, 1) + ", " + detail::FormatFixed(z, 1) +
-           ", " + detail::FormatFixed(w, 1) + ")";
+    return "(" + ToStringFixed(x, 1) + ", " + ToStringFixed(y, 1) + ", " + ToStringFixed(z, 1) +
+           ", " + ToStringFixed(w, 1) + ")";
   }
 
   static Quaternion Euler(float xDegrees, float yDegrees, float zDegrees);
@@ -192,10 +192,19 @@ inline Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t
     b = {-b.x, -b.y, -b.z, -b.w};
     d = -d;
   }
+  float theta = 0.0f;
   if (d > 0.9995f) {
-    return Normalize({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
+    // Between the ends the normalised lerp stays within rounding of the arc; beyond them it leaves the arc.
+    if (t >= 0.0f && t <= 1.0f)
+      return Normalize({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
+    // Acos loses its precision this close to 1; the chord and the sum give the small angle exactly.
+    const Quaternion chord{b.x - a.x, b.y - a.y, b.z - a.z, b.w - a.w};
+    const Quaternion sum{b.x + a.x, b.y + a.y, b.z + a.z, b.w + a.w};
+    theta = 2.0f * Mathf::Atan2(Mathf::Sqrt(Dot(chord, chord)), Mathf::Sqrt(Dot(sum, sum)));
+    if (theta == 0.0f) return Normalize(a);
+  } else {
+    theta = Mathf::Acos(d);
   }
-  const float theta = Mathf::Acos(d);
   const float sinTheta = Mathf::Sin(theta);
   const float wa = Mathf::Sin((1.0f - t) * theta) / sinTheta;
   const float wb = Mathf::Sin(t * theta) / sinTheta;

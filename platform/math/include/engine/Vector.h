@@ -44,7 +44,7 @@ struct Vector2 {
   float magnitude() const { return Mathf::Sqrt(sqrMagnitude()); }
   Vector2 normalized() const;
   void Normalize() { *this = normalized(); }
-  std::string ToString() const { return "(" + detail::FormatFixed(x, 1) + ", " + detail::FormatFixed(y, 1) + ")"; }
+  std::string ToString() const { return "(" + ToStringFixed(x, 1) + ", " + ToStringFixed(y, 1) + ")"; }
 
   static constexpr float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
   static float Distance(Vector2 a, Vector2 b);
@@ -116,7 +116,7 @@ struct Vector3 {
   Vector3 normalized() const;
   void Normalize() { *this = normalized(); }
   std::string ToString() const {
-    return "(" + detail::FormatFixed(x, 1) + ", " + detail::FormatFixed(y, 1) + ", " + detail::FormatFixed(z, 1) + ")";
+    return "(" + ToStringFixed(x, 1) + ", " + ToStringFixed(y, 1) + ", " + ToStringFixed(z, 1) + ")";
   }
 
   static constexpr float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -192,8 +192,8 @@ struct Vector4 {
   Vector4 normalized() const;
   void Normalize() { *this = normalized(); }
   std::string ToString() const {
-    return "(" + detail::FormatFixed(x, 1) + ", " + detail::FormatFixed(y, 1) + ", " + detail::FormatFixed(z, 1) +
-           ", " + detail::FormatFixed(w, 1) + ")";
+    return "(" + ToStringFixed(x, 1) + ", " + ToStringFixed(y, 1) + ", " + ToStringFixed(z, 1) +
+           ", " + ToStringFixed(w, 1) + ")";
   }
 
   static constexpr float Dot(Vector4 a, Vector4 b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
