@@ -20,6 +20,7 @@ TRACK_THICKNESS = 1.0
 RIDE_HEIGHT = 0.5
 BIKE_ID = 100
 BASE_ID = 200
+MENU_ID = 300
 
 
 class LevelError(Exception):
@@ -139,11 +140,28 @@ def base_entry():
         "prefab": "prefabs/level_base",
         "name": "LevelBase",
         "overrides": [
+            {"path": "LevelManager", "component": "HudController", "fields": {
+                "pauseMenu": {"ref": MENU_ID, "path": "Pause", "component": "PauseMenu"}}},
             {"path": "StickCanvas/StickLeft", "component": "TouchJoystick", "events": {
                 "onPress": [{"target": player_input, "method": "OnLeftStickPress", "dynamic": True}]}},
             {"path": "StickCanvas/StickRight", "component": "TouchJoystick", "events": {
                 "onPress": [{"target": player_input, "method": "OnRightStickPress", "dynamic": True}],
                 "onStick": [{"target": player_input, "method": "OnSwipe", "dynamic": True}]}},
+        ],
+    }
+
+
+def menu_entry():
+    """The level-menu canvas (tools/ui/level_menu.json), wired to the HUD of the level base."""
+    hud = {"ref": BASE_ID, "path": "LevelManager", "component": "HudController"}
+    return {
+        "id": MENU_ID,
+        "prefab": "prefabs/level_menu",
+        "name": "LevelMenu",
+        "overrides": [
+            {"path": "Pause", "component": "FocusPause", "fields": {"hud": hud}},
+            {"path": "Pause/Resume", "component": "Button", "events": {
+                "onClick": [{"target": hud, "method": "OnFocusRegained"}]}},
         ],
     }
 
@@ -170,7 +188,7 @@ def build_scene(desc):
     terrain_h = fall_height - 4.0
     length = end_z + 40.0
 
-    objects = [base_entry(), bike]
+    objects = [base_entry(), bike, menu_entry()]
     objects.extend(track)
     objects.append({
         "id": 2000, "name": "Terrain", "layer": TERRAIN_LAYER, "tag": "Ground", "static": True,
