@@ -34,6 +34,7 @@ public:
     engine_->RunFrame(kDt);
     engine::SceneManager::LoadScene("1-1");
     for (int i = 0; i < 3; ++i) engine_->RunFrame(kDt);
+    if (engine::SceneManager::GetActiveScene().name() != "1-1") throw engine::EngineError("level 1-1 did not load");
     auto menu = engine::GameObject::Find("LevelMenu");
     auto info = engine::GameObject::Find("LevelMenu/Info");
     info->GetComponent<LevelInfoPanel>()->Show(1, 1);
