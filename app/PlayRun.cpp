@@ -1,5 +1,6 @@
 #include "app/PlayRun.h"
 
+#include <array>
 #include <memory>
 #include <ostream>
 
@@ -8,6 +9,14 @@
 #include "bike/BikeState.h"
 #include "bike/CrashDetector.h"
 #include "bike/PlayerInput.h"
+#include "core/ChallengeManager.h"
+#include "core/GameManager.h"
+#include "core/PrefsBool.h"
+#include "core/ProgressReport.h"
+#include "engine/CloudPrefs.h"
+#include "ui/HudController.h"
+#include "ui/LevelInfoPanel.h"
+#include "ui/LevelMenuController.h"
 #include "core/GameTexts.h"
 #include "engine/Core.h"
 #include "engine/Input.h"
@@ -28,6 +37,23 @@ struct RideObjects {
   engine::Ref<BikePhysics> physics;
   engine::Ref<CrashDetector> detector;
   engine::Ref<PlayerInput> input;
+  engine::Ref<ChallengeManager> challenges;
+  engine::Ref<HudController> hud;
+  engine::Ref<LevelInfoPanel> info;
+  engine::Ref<LevelMenuController> menu;
+};
+
+// What the challenge tracking has shown and stored, to report each change once.
+struct SeenProgress {
+  std::array<int, 3> doneNumber{};
+  std::array<bool, 9> stored{};
+  int tier = 0;
+  int storedTier = 0;
+  int medalsRevealed = 0;
+  int messages = 0;
+  int pulses = 0;
+  int shownCard = -1;
+  std::vector<bool> unlocked;
 };
 
 // Flags of the run record seen at the end of the previous frame, to report their changes once.
@@ -95,7 +121,7 @@ private:
       engine_ = std::make_unique<engine::Engine>(engineOptions);
       RegisterAllTypes(engine_->types());
       InstallModules(*engine_);
-      engine::Application::set_isEditor(false);
+      engine::Application::set_isEditor(options_.editor);
       if (!options_.script.empty()) {
         if (!std::filesystem::is_regular_file(options_.script))
           return Fail("input script " + options_.script.string() + " does not exist");
@@ -108,7 +134,14 @@ private:
       return Fail("unknown level '" + options_.level + "': it is not a level key of the scene list of " +
                   (options_.dataDir / "project.json").string());
     }
-    engine_->Start(options_.level);
+    // The persistent objects (game manager, challenge table, achievements) come up in the first scene.
+    const std::string first = engine::ProjectSettings::Current().scenes.front();
+    engine_->Start(first);
+    if (first != options_.level) {
+      engine_->RunFrame(options_.dt);
+      engine::SceneManager::LoadScene(options_.level);
+      engine_->RunFrame(options_.dt);
+    }
     const auto& errors = engine::SceneManager::lastLoadError();
     if (!errors.empty() || engine::SceneManager::GetActiveScene().name() != options_.level) {
       std::string message = "the level scene '" + options_.level + "' failed to load";
@@ -132,6 +165,10 @@ private:
     ride_.detector = engine::FindComponent<CrashDetector>(texts::objects::kBikeRoot);
     ride_.physics = engine::FindComponent<BikePhysics>(bodyPath);
     ride_.input = engine::FindComponent<PlayerInput>(texts::objects::kLevelManager);
+    ride_.challenges = engine::FindComponent<ChallengeManager>(texts::objects::kLevelManager);
+    ride_.hud = engine::FindComponent<HudController>(texts::objects::kLevelManager);
+    if (ride_.challenges) ride_.info = ride_.challenges->levelInfoPanel;
+    ride_.menu = engine::FindComponent<LevelMenuController>("LevelMenu");
     if (!ride_.state || !ride_.detector || !ride_.physics || !ride_.input)
       return Fail("level '" + options_.level + "' has no complete bike (BikeRoot with BikeState and CrashDetector, "
                   "BikeRoot/BikeBody with BikePhysics) or no LevelManager with PlayerInput");
@@ -139,7 +176,8 @@ private:
   }
 
   void Report(const std::string& text) {
-    const std::string line = "frame " + std::to_string(frame_) + ": " + text;
+    // The engine's frame number, the one the input script counts.
+    const std::string line = "frame " + std::to_string(engine::Time::frameCount()) + ": " + text;
     out_ << line << "\n";
     result_.events.push_back(text);
   }
@@ -159,6 +197,10 @@ private:
              Fixed(SignedPitch(ride_.physics->transform()), 1) + ", spin " + Fixed(s.SpinAngle, 1) + ", flip " +
              Fixed(s.FlipAngle, 1) + ", air time " + Fixed(engine::Time::time() - takeOffTime_) + (s.IsCrashed ? ", crashed" : ""));
     });
+    if (ride_.challenges) ReportTier();
+    seenProgress_.stored = StoredFlags();
+    seenProgress_.storedTier = StoredTier();
+    seenProgress_.unlocked = UnlockFlags();
     ride_.detector->onCrash.AddListener([this] {
       ++result_.crashes;
       Report("crash, reason " + CrashReasonText(ride_.state->CrashReason) + " at " +
@@ -185,10 +227,108 @@ private:
       ++result_.restarts;
       Report("restart at " + Describe(ride_.physics->transform().position()));
     }
+    if (ride_.challenges) PollProgress();
     seen_.started = s.HasStarted;
     seen_.running = s.IsRunning;
     seen_.crashed = s.IsCrashed;
     seen_.obstacle = s.IsObstacleCrashed;
+  }
+
+  // Stored values are read, not cached, so that the report shows what a restart would find.
+  std::array<bool, 9> StoredFlags() const {
+    std::array<bool, 9> flags{};
+    for (int n = 1; n <= 9; ++n)
+      flags[static_cast<std::size_t>(n - 1)] = PrefsBool::GetBool(options_.level + texts::level::kSeparator + std::to_string(n));
+    return flags;
+  }
+
+  int StoredTier() const {
+    return engine::services::CloudPrefs::GetInt(options_.level + std::string(texts::cloudkeys::kTierSuffix));
+  }
+
+  std::vector<bool> UnlockFlags() const {
+    std::vector<bool> flags;
+    if (auto game = GameManager::Instance())
+      for (const UnlockMessage& m : game->Messages) flags.push_back(PrefsBool::GetBool(m.key));
+    return flags;
+  }
+
+  void ReportTier() {
+    const ChallengeManager& c = *ride_.challenges;
+    seenProgress_.tier = c.tier;
+    result_.tier = c.tier;
+    std::string text = "tier " + std::to_string(c.tier) + " challenges:";
+    for (int k = 0; k < 3; ++k) {
+      const Challenge& ch = c.challenges[static_cast<std::size_t>(k)];
+      text += " " + std::to_string(c.SlotNumber(k)) + " \"" + ch.description + "\"" +
+              (c.IsChallengeDone(k + 1) ? " (done)" : "") + (k < 2 ? ";" : "");
+    }
+    Report(text);
+  }
+
+  void PollProgress() {
+    const ChallengeManager& c = *ride_.challenges;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const int number = c.doneThisRun[k] ? c.doneNumber[k] : 0;
+      if (number != 0 && number != seenProgress_.doneNumber[k]) {
+        const Challenge& ch = c.challenges[k];
+        result_.completions.push_back(std::to_string(number) + " " + std::to_string(ch.type));
+        Report("challenge " + std::to_string(number) + " completed: type " + std::to_string(ch.type) + " (" +
+               std::string(ChallengeTypeName(ch.type)) + "), \"" + ch.description + "\"");
+      }
+      seenProgress_.doneNumber[k] = number;
+    }
+    if (ride_.hud && ride_.hud->messagesPosted != seenProgress_.messages) {
+      seenProgress_.messages = ride_.hud->messagesPosted;
+      Report("HUD message: " + ride_.hud->lastMessage);
+    }
+    const auto stored = StoredFlags();
+    for (int n = 1; n <= 9; ++n) {
+      const auto i = static_cast<std::size_t>(n - 1);
+      if (stored[i] && !seenProgress_.stored[i]) {
+        const std::string key = options_.level + texts::level::kSeparator + std::to_string(n);
+        result_.storedKeys.push_back(key);
+        Report("stored " + key + " = 1 (challenge " + std::to_string(n) + " completed)");
+      }
+    }
+    seenProgress_.stored = stored;
+    const int storedTier = StoredTier();
+    if (storedTier != seenProgress_.storedTier) {
+      const std::string key = options_.level + std::string(texts::cloudkeys::kTierSuffix);
+      result_.storedKeys.push_back(key);
+      Report("stored " + key + " = " + std::to_string(storedTier));
+      seenProgress_.storedTier = storedTier;
+    }
+    if (ride_.info && ride_.info->medalsRevealed != seenProgress_.medalsRevealed) {
+      seenProgress_.medalsRevealed = ride_.info->medalsRevealed;
+      std::string medals;
+      for (int k = 1; k <= 3; ++k) medals += ride_.info->IsMedalShown(k) ? " " + std::to_string(k) : std::string();
+      Report("medals of tier " + std::to_string(ride_.info->shownTier) + ":" + (medals.empty() ? " none" : medals));
+    }
+    if (c.tier != seenProgress_.tier) {
+      Report("tier advance: " + options_.level + " tier " + std::to_string(seenProgress_.tier) + " complete, tier " +
+             std::to_string(c.tier) + " next");
+      ReportTier();
+    }
+    const auto unlocked = UnlockFlags();
+    auto game = GameManager::Instance();
+    for (std::size_t i = 0; i < unlocked.size() && i < seenProgress_.unlocked.size(); ++i) {
+      if (unlocked[i] && !seenProgress_.unlocked[i]) {
+        const UnlockMessage& m = game->Messages[i];
+        result_.storedKeys.push_back(m.key);
+        Report("unlock: " + m.key + " (\"" + m.title + "\", at " + std::to_string(m.requiredChallenges) +
+               " challenges; " + std::to_string(game->GetTotalCompleted()) + " completed)");
+      }
+    }
+    seenProgress_.unlocked = unlocked;
+    if (ride_.menu) {
+      const int pulses = ride_.menu->nextLevelPulses + ride_.menu->lastLevelPulses;
+      if (pulses != seenProgress_.pulses) {
+        seenProgress_.pulses = pulses;
+        Report(ride_.menu->lastLevelPulses > 0 ? std::string("level complete: the next world's button pulses")
+                                                : "level complete: the next level's button pulses");
+      }
+    }
   }
 
   void Finish() {
@@ -202,6 +342,13 @@ private:
     out_ << "final: position " << Describe(result_.position) << ", speed " << Fixed(result_.speed) << ", crashed "
          << (result_.crashed ? "yes" : "no") << ", obstacle " << (s.IsObstacleCrashed ? "yes" : "no") << ", score "
          << result_.score << "\n";
+    if (ride_.challenges) {
+      result_.tier = ride_.challenges->tier;
+      out_ << "challenges: tier " << ride_.challenges->tier << ", completed this level "
+           << GameManager::Instance()->GetLevelCompletedCount(GameManager::Instance()->CurrentWorld,
+                                                              GameManager::Instance()->CurrentLevel)
+           << " of 9, in all " << GameManager::Instance()->GetTotalCompleted() << "\n";
+    }
     out_ << "frames: " << result_.frames << ", crashes: " << result_.crashes << ", restarts: " << result_.restarts
          << ", errors: " << engine::Debug::Count(engine::LogLevel::Error) << "\n";
   }
@@ -211,6 +358,7 @@ private:
   std::unique_ptr<engine::Engine> engine_;
   RideObjects ride_;
   SeenFlags seen_;
+  SeenProgress seenProgress_;
   PlayResult result_;
   long frame_ = 1;
   float takeOffTime_ = 0.0f;

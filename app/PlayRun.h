@@ -17,6 +17,7 @@ struct PlayOptions {
   std::filesystem::path userDir;
   bool inMemoryStores = false;
   int seed = 1;
+  bool editor = false;
   // Runs after every frame with the frame number, while the engine of the ride is current (tests).
   std::function<void(long frame)> afterFrame;
 };
@@ -35,6 +36,9 @@ struct PlayResult {
   int crashes = 0;
   int restarts = 0;
   int landings = 0;
+  std::vector<std::string> completions;  // "<number> <type>" of each challenge completed in the runs
+  std::vector<std::string> storedKeys;   // keys that became set or changed in the cloud-mirrored store
+  int tier = 0;                          // the tier being played at the end
 };
 
 // Loads a level scene, rides it with the scripted input and reports each event of the run on out.

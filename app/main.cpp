@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   playCommand->add_option("--data", play.dataDir, "data folder");
   playCommand->add_option("--user-dir", play.userDir, "folder of the stored progress");
   playCommand->add_flag("--in-memory-stores", play.inMemoryStores, "keep stores in memory only");
+  playCommand->add_flag("--editor", play.editor, "report the editor (keyboard path, development keys)");
 
   try {
     cli.parse(argc, argv);

@@ -17,10 +17,11 @@
 
 namespace {
 
-// Level 1-1 with every component, physics and fixed steps, the bike riding from its start.
+// A level with every component, physics and fixed steps, the bike riding from its start; the
+// persistent objects come from the first scene, as in the game.
 class RidingLevel {
 public:
-  RidingLevel() {
+  explicit RidingLevel(const char* level) {
     engine::Engine::Options options;
     options.dataDir = STUNTBIKE_DATA_DIR;
     options.inMemoryStores = true;
@@ -29,7 +30,9 @@ public:
     engine_ = std::make_unique<engine::Engine>(options);
     RegisterAllTypes(engine_->types());
     InstallModules(*engine_);
-    engine_->Start("1-1");
+    engine_->Start();
+    engine_->RunFrame(kDt);
+    engine::SceneManager::LoadScene(level);
     engine_->RunFrame(kDt);
     auto root = engine::GameObject::Find(texts::objects::kBikeRoot);
     state_ = root->GetComponent<BikeState>();
@@ -48,15 +51,15 @@ private:
 };
 
 // A fresh level whose bike is past its start push.
-void StartRiding(std::optional<RidingLevel>& level) {
+void StartRiding(std::optional<RidingLevel>& level, const char* key) {
   level.reset();
-  level.emplace();
+  level.emplace(key);
   for (int i = 0; i < 30; ++i) level->Frame();
 }
 
-void BM_RideLevel_1_1(benchmark::State& state) {
+void RideLevel(benchmark::State& state, const char* key) {
   std::optional<RidingLevel> level;
-  StartRiding(level);
+  StartRiding(level, key);
   long long allocations = 0, frames = 0;
   for (auto _ : state) {
     const long long before = HeapAllocations();
@@ -65,13 +68,19 @@ void BM_RideLevel_1_1(benchmark::State& state) {
     frames += 1;
     if (!level->riding()) {
       state.PauseTiming();
-      StartRiding(level);
+      StartRiding(level, key);
       state.ResumeTiming();
     }
   }
   state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
+
+void BM_RideLevel_1_1(benchmark::State& state) { RideLevel(state, "1-1"); }
 BENCHMARK(BM_RideLevel_1_1);
+
+// A world-1 level whose pick-ups, flocks and finish challenges are checked while it is ridden.
+void BM_RideLevel_Challenges(benchmark::State& state) { RideLevel(state, "1-3"); }
+BENCHMARK(BM_RideLevel_Challenges);
 
 }  // namespace

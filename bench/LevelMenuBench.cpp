@@ -35,12 +35,12 @@ public:
     engine::SceneManager::LoadScene("1-1");
     for (int i = 0; i < 3; ++i) engine_->RunFrame(kDt);
     if (engine::SceneManager::GetActiveScene().name() != "1-1") throw engine::EngineError("level 1-1 did not load");
-    auto menu = engine::GameObject::Find("LevelMenu");
-    auto info = engine::GameObject::Find("LevelMenu/Info");
+    auto menu = engine::GameObject::Find("LevelMenuCanvas");
+    auto info = engine::GameObject::Find("LevelMenuCanvas/Info");
     info->GetComponent<LevelInfoPanel>()->Show(1, 1);
     menu->GetComponent<ScreenGroup>()->ShowLevelMenuView();
     for (int i = 0; i < 60; ++i) engine_->RunFrame(kDt);
-    auto& rect = static_cast<engine::ui::RectTransform&>(engine::GameObject::Find("LevelMenu/TopBar")->transform());
+    auto& rect = static_cast<engine::ui::RectTransform&>(engine::GameObject::Find("LevelMenuCanvas/TopBar")->transform());
     engine::tween::DOAnchorPosX(rect, 40.0f, 0.5f).SetLoops(-1, engine::tween::LoopType::Yoyo).SetUpdate(true);
     for (int i = 0; i < 10; ++i) engine_->RunFrame(kDt);
   }

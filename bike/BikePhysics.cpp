@@ -2,6 +2,7 @@
 
 #include "bike/BikeState.h"
 #include "bike/CrashDetector.h"
+#include "core/ChallengeManager.h"
 #include "core/GameTexts.h"
 #include "core/MathUtils.h"
 #include "engine/GameObject.h"
@@ -25,6 +26,7 @@ void BikePhysics::Start() {
   engine::Ref<engine::Transform> root = transform().root();
   bikeState = root->GetComponent<BikeState>();
   crashDetector = root->GetComponent<CrashDetector>();
+  challengeManager = engine::FindComponent<ChallengeManager>(texts::objects::kLevelManager);
   if (auto switcher = engine::FindComponent<CameraModeSwitcher>(texts::objects::kCameraModes))
     onLand.AddListener(switcher.get(), &CameraModeSwitcher::ResetToFirstCamera);
   startPosition = transform().position();
@@ -370,6 +372,7 @@ engine::Coroutine BikePhysics::SnapshotRoutine() {
 
 engine::Coroutine BikePhysics::DelayedChallengeRoutine() {
   co_yield engine::WaitForSeconds{0.2f};
+  challengeManager->CountBikeEvent();
 }
 
 engine::Coroutine BikePhysics::FallRoutine(float duration) {

@@ -8,6 +8,7 @@
 #include "engine/UnityEvent.h"
 
 class BikeState;
+class ChallengeManager;
 class CrashDetector;
 
 // The only integrator of the bike's motion: moves its own transform each fixed step by a velocity,
@@ -51,6 +52,7 @@ public:
   engine::UnityEvent<> onLand;
   engine::Ref<BikeState> bikeState;
   engine::Ref<CrashDetector> crashDetector;
+  engine::Ref<ChallengeManager> challengeManager;
   bool isStopping = false;
   float lastGroundDistance = 0.0f;
   float probeLength = 12.0f;

@@ -2,6 +2,7 @@
 
 #include "bike/BikePhysics.h"
 #include "bike/BikeState.h"
+#include "bike/ComboScorer.h"
 #include "bike/CrashDetector.h"
 #include "bike/CrashResetController.h"
 #include "bike/PlayerInput.h"
@@ -17,4 +18,5 @@ void RegisterBikeTypes(engine::TypeRegistry& registry) {
   registry.Register<CrashResetController>("CrashResetController");
   registry.Register<TouchJoystick>("TouchJoystick");
   registry.Register<PlayerInput>("PlayerInput");
+  registry.Register<ComboScorer>("ComboScorer");
 }

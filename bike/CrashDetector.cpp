@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bike/BikeState.h"
+#include "core/AchievementManager.h"
 #include "core/GameManager.h"
 #include "core/GameTexts.h"
 #include "engine/GameObject.h"
@@ -39,6 +40,11 @@ void CrashDetector::ResetDetector() {
 
 void CrashDetector::Crash(int reason) {
   const bool first = !crashReported_;
+  if (first) {
+    auto achievements = AchievementManager::Instance();
+    achievements->AddCrash100();
+    achievements->AddCrash500();
+  }
   crashReported_ = true;
   bikeState->IsCrashed = true;
   bikeState->CrashReason = reason;

@@ -2,8 +2,11 @@
 
 #include "bike/BikePhysics.h"
 #include "bike/BikeState.h"
+#include "bike/ComboScorer.h"
 #include "bike/CrashDetector.h"
 #include "bike/PlayerInput.h"
+#include "core/BikeStateSnapshot.h"
+#include "core/ChallengeManager.h"
 #include "core/GameManager.h"
 #include "core/GameTexts.h"
 #include "engine/Animator.h"
@@ -19,9 +22,12 @@ void CrashResetController::Start() {
   playerInput = engine::FindComponent<PlayerInput>(texts::objects::kLevelManager);
   hud = engine::FindComponent<HudController>(texts::objects::kLevelManager);
   riderModelObject = engine::GameObject::Find(texts::objects::kRiderModel);
+  comboScorer = GetComponent<ComboScorer>();
+  challenges = engine::FindComponent<ChallengeManager>(texts::objects::kLevelManager);
   cameraYawFollow = engine::FindComponent<CameraYawFollow>(texts::objects::kCameraRig);
   bikeTrails = engine::FindComponent<BikeTrailEffects>(texts::objects::kBikeTrails);
   cameraRefresher = engine::FindComponent<CameraRefresher>(texts::objects::kCameraRefresher);
+  stateSnapshot = GetComponent<BikeStateSnapshot>();
   bikeParticles = GetComponent<BikeParticles>();
 }
 
@@ -63,9 +69,12 @@ void CrashResetController::ResetRun() {
   bikePhysics->RestoreSnapshot();
   playerInput->ResetInput();
   hud->Restart();
+  comboScorer->ResetScore();
   bikeTrails->ResetTrails();
   cameraRefresher->Refresh();
+  stateSnapshot->Restore();
   bikeParticles->ResetEffects();
+  challenges->ResetRun();
   obstacleHitPending = false;
   obstacleHitApplied = false;
 }
@@ -75,6 +84,11 @@ void CrashResetController::OnObstacleCrash(engine::Ref<engine::Transform> zone, 
   if (state.IsAirborne || state.IsCrashed || state.IsObstacleCrashed || !state.IsRunning) return;
   obstacleHitPending = true;
   obstacleZone = zone;
+  challenges->CompleteFinishChallenges();
+  challenges->ReportRunScore(comboScorer->GetComboPoints());
+  challenges->CheckFlocksAtFinish();
+  challenges->CheckNoCollectAtFinish();
+  challenges->CheckEventLimitAtFinish();
   bikeState->IsObstacleCrashed = true;
   hud->OnCrash();
 }

@@ -1,9 +1,14 @@
 #include "core/CoreTypes.h"
 
+#include "core/AchievementManager.h"
+#include "core/BikeStateSnapshot.h"
 #include "core/Challenge.h"
+#include "core/ChallengeCollectible.h"
+#include "core/ChallengeItem.h"
+#include "core/ChallengeManager.h"
+#include "core/DeveloperReadouts.h"
 #include "core/ChallengeCsvLoader.h"
 #include "core/ChallengeDatabase.h"
-#include "core/ChallengeManager.h"
 #include "core/GameManager.h"
 #include "core/SavedData.h"
 #include "core/TrickSegment.h"
@@ -59,5 +64,12 @@ void RegisterGameStateTypes(engine::TypeRegistry& registry) {
   registry.Register<ResetSavedData>("ResetSavedData");
   registry.Register<ChallengeDatabase>("ChallengeDatabase");
   registry.Register<ChallengeCsvLoader>("ChallengeCsvLoader");
+  registry.Register<AchievementManager>("AchievementManager");
   registry.Register<ChallengeManager>("ChallengeManager");
+  registry.Register<ChallengeCollectible>("ChallengeCollectible");
+  registry.Register<ChallengeItem>("ChallengeItem");
+  registry.Register<DebugInfoText>("DebugInfoText");
+  registry.Register<PositionReadout>("PositionReadout");
+  registry.Register<DebugSwitches>("DebugSwitches");
+  registry.Register<BikeStateSnapshot>("BikeStateSnapshot");
 }

@@ -282,5 +282,42 @@ inline constexpr std::string_view kScalePulseGrow = "UIScalePulse: grow";
 inline constexpr std::string_view kScalePulseShrink = "UIScalePulse: shrink";
 inline constexpr std::string_view kNothingToFade = "PanelTweenSet: record has nothing to fade";
 }  // namespace uilogs
+// Achievement counters: stored keys, also the game-services achievement ids (completion: key + done suffix).
+namespace achievements {
+inline constexpr std::string_view kRunsEnded = "ach.runs";
+inline constexpr std::string_view kChallenges180 = "ach.challenges180";
+inline constexpr std::string_view kChallenges360 = "ach.challenges360";
+inline constexpr std::string_view kCrashes100 = "ach.crashes100";
+inline constexpr std::string_view kCrashes500 = "ach.crashes500";
+inline constexpr std::string_view kFlips = "ach.flips";
+inline constexpr std::string_view kSpins = "ach.spins";
+inline constexpr std::string_view kFlocks = "ach.flocks";
+inline constexpr std::string_view kPoints = "ach.points";
+inline constexpr std::string_view kGroundTrick = "ach.groundtrick";
+inline constexpr std::string_view kManual = "ach.manual";
+inline constexpr std::string_view kSignedIn = "Achievements: player signed in";
+}  // namespace achievements
+
+// The level's challenge tracking during a run.
+namespace tracking {
+// HUD messages of the pending-slot combinations: 1, 2, 3, 1+2, 2+3, 1+3.
+inline constexpr std::array<std::string_view, 6> kMessages = {
+    "Challenge 1 complete",         "Challenge 2 complete",         "Challenge 3 complete",
+    "Challenges 1 and 2 complete", "Challenges 2 and 3 complete", "Challenges 1 and 3 complete"};
+inline constexpr std::string_view kGroupMissing = "ChallengeManager: pick-up group not found";
+inline constexpr std::string_view kReviewTitle = "Enjoying the ride?";
+inline constexpr std::string_view kReviewMessage = "Please rate the game.";
+inline constexpr std::string_view kReviewAppId = "0";
+// The object whose collider triggers ChallengeItem pick-ups.
+inline constexpr std::string_view kItemTrigger = "BikeItemTrigger";
+inline constexpr std::array<std::string_view, 4> kItemClips = {"pickup_a", "pickup_b", "pickup_c", "pickup_d"};
+}  // namespace tracking
+
+// Developer readouts: the six pieces of the camera readout and its two named objects.
+namespace developer {
+inline constexpr std::array<std::string_view, 6> kInfoPieces = {"cam ", " tracked ", " near ", " far ", " w ", " h "};
+inline constexpr std::string_view kTracked = "DebugTracked";
+inline constexpr std::string_view kCamera = "DebugCamera";
+}  // namespace developer
 
 }  // namespace texts

@@ -7,9 +7,7 @@
 #include "core/GameManager.h"
 #include "core/LevelKey.h"
 
-namespace {
-
-std::string_view TypeName(int type) {
+std::string_view ChallengeTypeName(int type) {
   switch (type) {
     case ChallengeType::Finish: return "reach the finish";
     case ChallengeType::RunScore: return "run score";
@@ -29,6 +27,8 @@ std::string_view TypeName(int type) {
   }
 }
 
+namespace {
+
 std::string DescribeTable(const ChallengeDatabase& database) {
   std::map<int, int> perType;
   int levels = 0;
@@ -47,7 +47,7 @@ std::string DescribeTable(const ChallengeDatabase& database) {
   std::string out = "Challenge table: " + std::to_string(levels) + " levels, " + std::to_string(challenges) +
                     " challenges\n";
   for (const auto& [type, count] : perType) {
-    out += "  type " + std::to_string(type) + " (" + std::string(TypeName(type)) + "): " + std::to_string(count) + "\n";
+    out += "  type " + std::to_string(type) + " (" + std::string(ChallengeTypeName(type)) + "): " + std::to_string(count) + "\n";
   }
   return out;
 }

@@ -5,6 +5,14 @@ The track runs along +z from the start; each segment continues where the previou
   {"flat": L}                      level track of horizontal length L
   {"ramp": L, "angle": A}          track rising (A > 0) or falling (A < 0) by A degrees over L
   {"gap": L, "drop": D}            no track over L; the next segment starts D lower (D may be negative)
+
+Challenge pieces, placed by their distance z along the track (height taken from the track there):
+  "pickups": [{"group": G, "kind": "marker"|"item", "at": [z, ...], "x": X, "up": U, "y": Y}]
+                                   a pick-up group object named G (the challenge's [G]) with one pick-up per z,
+                                   U above the track (default 1), or at height Y where given (over gaps)
+  "pads": [{"at": z, "x": X}]      contact pads (layer 16) lying on the track
+  "flocks": [{"at": z, "x": X}]    flocks of birds that flee once when the bike passes
+  "dressing": [z, ...]             optional props of the level's dressing
 """
 import argparse
 import json
@@ -21,6 +29,11 @@ RIDE_HEIGHT = 0.5
 BIKE_ID = 100
 BASE_ID = 200
 MENU_ID = 300
+CONTACT_LAYER = 16
+PICKUP_ID = 3000
+PAD_ID = 5000
+FLOCK_ID = 6000
+DRESSING_ID = 7000
 
 
 class LevelError(Exception):
@@ -67,9 +80,10 @@ def track_box(object_id, name, z0, h0, length, angle):
     }
 
 
-def build_track(segments):
+def build_track(segments, profile=None):
     objects, z, h, next_id = [], 0.0, 0.0, 1000
     ramps = gaps = flats = 0
+    profile = [] if profile is None else profile
     for i, seg in enumerate(segments):
         where = f"track segment {i + 1}"
         if not isinstance(seg, dict):
@@ -96,10 +110,146 @@ def build_track(segments):
             ramps += 1
             name = f"Ramp{ramps}"
         objects.append(track_box(next_id, name, z, h, length, angle))
+        profile.append((z, h, length, math.tan(math.radians(angle))))
         next_id += 1
         z += length
         h += math.tan(math.radians(angle)) * length
     return objects, z, h
+
+
+def track_height(profile, z, where):
+    for z0, h0, length, slope in profile:
+        if z0 <= z <= z0 + length:
+            return h0 + slope * (z - z0)
+    raise LevelError(f"{where}: z {z} is not over the track")
+
+
+def positions(piece, where):
+    at = piece.get("at")
+    if isinstance(at, (int, float)) and not isinstance(at, bool):
+        at = [at]
+    if not isinstance(at, list) or not at:
+        raise LevelError(f"{where}: 'at' must be a distance or a non-empty list of distances")
+    for z in at:
+        if isinstance(z, bool) or not isinstance(z, (int, float)):
+            raise LevelError(f"{where}: 'at' must hold numbers")
+    return [float(z) for z in at]
+
+
+def named(piece, key, where):
+    value = piece.get(key)
+    if not isinstance(value, str) or not value or not all(c.isalnum() or c in "_-" for c in value):
+        raise LevelError(f"{where}: '{key}' must be a name of letters, digits, '_' or '-'")
+    return value
+
+
+def pickup_groups(desc, profile):
+    groups = desc.get("pickups", [])
+    if not isinstance(groups, list):
+        raise LevelError("'pickups' must be a list")
+    objects, seen, next_id = [], set(), PICKUP_ID
+    for i, group in enumerate(groups):
+        where = f"pick-up group {i + 1}"
+        if not isinstance(group, dict):
+            raise LevelError(f"{where}: must be an object")
+        name = named(group, "group", where)
+        if name in seen:
+            raise LevelError(f"{where}: group '{name}' given twice")
+        seen.add(name)
+        kind = group.get("kind", "marker")
+        if kind not in ("marker", "item"):
+            raise LevelError(f"{where}: 'kind' must be 'marker' or 'item'")
+        x = number(group, "x", where, 0.0)
+        up = number(group, "up", where, 1.0)
+        group_id = next_id
+        next_id += 1
+        children = []
+        height = group.get("y")
+        for n, z in enumerate(positions(group, where)):
+            h = float(height) - up if isinstance(height, (int, float)) and not isinstance(height, bool) else track_height(profile, z, where)
+            base = next_id
+            next_id += 10
+            model = {"id": base + 3, "name": "Model", "components": [
+                {"type": "MeshFilter", "id": base + 4}, {"type": "MeshRenderer", "id": base + 5}], "children": []}
+            if kind == "marker":
+                component = {"type": "ChallengeCollectible", "id": base + 2, "fields": {
+                    "model": {"ref": base + 3}, "particles": {"ref": base + 6}, "sound": {"ref": base + 7}}}
+                size = vec(1.2, 2.0, 1.2)
+            else:
+                component = {"type": "ChallengeItem", "id": base + 2, "fields": {
+                    "model": {"ref": base + 3}, "animateAway": True}}
+                size = vec(1.0, 1.6, 1.0)
+            effects = [{"type": "ParticleSystem", "id": base + 6},
+                       {"type": "AudioSource", "id": base + 7, "fields": {"clip": "assets/audio/pickup", "playOnAwake": False}}]
+            children.append({
+                "id": base, "name": f"{name}{n + 1}",
+                "transform": {"position": vec(x, h + up, z)},
+                "components": [],
+                "children": [{
+                    "id": base + 1, "name": "Pickup", "static": True,
+                    "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": size}}, component] + effects,
+                    "children": [model],
+                }],
+            })
+        objects.append({"id": group_id, "name": name, "components": [], "children": children})
+    return objects
+
+
+def contact_pads(desc, profile):
+    pads = desc.get("pads", [])
+    if not isinstance(pads, list):
+        raise LevelError("'pads' must be a list")
+    objects = []
+    for i, pad in enumerate(pads):
+        where = f"contact pad {i + 1}"
+        if not isinstance(pad, dict):
+            raise LevelError(f"{where}: must be an object")
+        for z in positions(pad, where):
+            h = track_height(profile, z, where)
+            objects.append({
+                "id": PAD_ID + len(objects), "name": f"ContactPad{len(objects) + 1}", "layer": CONTACT_LAYER, "static": True,
+                "transform": {"position": vec(number(pad, "x", where, 0.0), h + 0.05, z)},
+                "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": vec(2.0, 0.1, 2.0)}}],
+                "children": [],
+            })
+    return objects
+
+
+def flocks(desc, profile):
+    entries = desc.get("flocks", [])
+    if not isinstance(entries, list):
+        raise LevelError("'flocks' must be a list")
+    objects = []
+    for i, flock in enumerate(entries):
+        where = f"flock {i + 1}"
+        if not isinstance(flock, dict):
+            raise LevelError(f"{where}: must be an object")
+        for z in positions(flock, where):
+            h = track_height(profile, z, where)
+            base = FLOCK_ID + 10 * len(objects)
+            birds = [{"id": base + 2 + b, "name": f"Bird{b + 1}", "transform": {"position": vec(b - 1.0, 0.2, 0.5 * b)},
+                      "components": [], "children": []} for b in range(3)]
+            objects.append({
+                "id": base, "name": f"Flock{len(objects) + 1}",
+                "transform": {"position": vec(number(flock, "x", where, 0.0), h + 1.0, z)},
+                "components": [{"type": "BoxCollider", "id": base + 1, "fields": {"isTrigger": True, "size": vec(3.0, 3.0, 3.0)}},
+                               {"type": "AnimalFlock"}],
+                "children": birds,
+            })
+    return objects
+
+
+def dressing(desc, profile):
+    props = desc.get("dressing")
+    if props is None:
+        return []
+    where = "dressing"
+    children = []
+    for n, z in enumerate(positions({"at": props}, where)):
+        h = track_height(profile, z, where)
+        children.append({"id": DRESSING_ID + 1 + n, "name": f"Prop{n + 1}", "transform": {"position": vec(5.0, h, z)},
+                         "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer"}], "children": []})
+    return [{"id": DRESSING_ID, "name": "Dressing", "components": [{"type": "LevelDressing"}], "children": children}]
 
 
 def bike_entry(desc):
@@ -135,6 +285,7 @@ def bike_entry(desc):
 
 def base_entry():
     player_input = {"ref": BASE_ID, "path": "LevelManager", "component": "PlayerInput"}
+    info = {"ref": MENU_ID, "path": "Info", "component": "LevelInfoPanel"}
     return {
         "id": BASE_ID,
         "prefab": "prefabs/level_base",
@@ -142,6 +293,10 @@ def base_entry():
         "overrides": [
             {"path": "LevelManager", "component": "HudController", "fields": {
                 "pauseMenu": {"ref": MENU_ID, "path": "Pause", "component": "PauseMenu"}}},
+            {"path": "LevelManager", "component": "ChallengeManager", "fields": {
+                "levelInfoPanel": info,
+                "uiSounds": {"ref": MENU_ID, "path": "Sounds", "component": "UISounds"}}},
+            {"path": "LevelMenu", "component": "LevelMenuController", "fields": {"InfoPanel": info}},
             {"path": "StickCanvas/StickLeft", "component": "TouchJoystick", "events": {
                 "onPress": [{"target": player_input, "method": "OnLeftStickPress", "dynamic": True}]}},
             {"path": "StickCanvas/StickRight", "component": "TouchJoystick", "events": {
@@ -152,13 +307,17 @@ def base_entry():
 
 
 def menu_entry():
-    """The level-menu canvas (tools/ui/level_menu.json), wired to the HUD of the level base."""
+    """The level-menu canvas (tools/ui/level_menu.json), wired to the HUD and the challenge tracking
+    of the level base; named apart from the base's own LevelMenu object."""
     hud = {"ref": BASE_ID, "path": "LevelManager", "component": "HudController"}
+    challenges = {"ref": BASE_ID, "path": "LevelManager", "component": "ChallengeManager"}
     return {
         "id": MENU_ID,
         "prefab": "prefabs/level_menu",
-        "name": "LevelMenu",
+        "name": "LevelMenuCanvas",
         "overrides": [
+            {"path": "Info", "component": "LevelInfoPanel", "events": {
+                "onScoreCounted": [{"target": challenges, "method": "ShowRunResult"}]}},
             {"path": "Pause", "component": "FocusPause", "fields": {"hud": hud}},
             {"path": "Pause/Resume", "component": "Button", "events": {
                 "onClick": [{"target": hud, "method": "OnFocusRegained"}]}},
@@ -174,7 +333,8 @@ def build_scene(desc):
     segments = desc.get("track")
     if not isinstance(segments, list) or not segments:
         raise LevelError("'track' must be a non-empty list of segments")
-    track, end_z, end_h = build_track(segments)
+    profile = []
+    track, end_z, end_h = build_track(segments, profile)
     bike = bike_entry(desc)
 
     obstacle = desc.get("obstacle", {})
@@ -215,6 +375,10 @@ def build_scene(desc):
             "children": [],
         }],
     })
+    objects.extend(pickup_groups(desc, profile))
+    objects.extend(contact_pads(desc, profile))
+    objects.extend(flocks(desc, profile))
+    objects.extend(dressing(desc, profile))
     return {"format": 1, "objects": objects}
 
 

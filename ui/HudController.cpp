@@ -5,6 +5,7 @@
 #include "core/GameTexts.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "ui/LevelMenuController.h"
 #include "ui/ScreenGroups.h"
 
 void HudController::Start() {
@@ -21,6 +22,7 @@ void HudController::Restart() {
 
 void HudController::OnCrash() {
   if (auto game = GameManager::Instance()) game->GameState = 5;
+  if (levelMenu) levelMenu->ShowCrashMenu();
 }
 
 void HudController::SetScore(int value) { score = value; }
@@ -36,15 +38,28 @@ void HudController::OnFocusRegained() {
   if (pauseMenu) pauseMenu->Close();
 }
 
+void HudController::PostMessage(const std::string& text) {
+  lastMessage = text;
+  ++messagesPosted;
+}
+
+void HudController::PopChallengeIcon() { ++challengeIconPops; }
+
+void HudController::PopChallengeIconOnce() { ++challengeIconOncePops; }
+
 void HudController::Reflect(engine::TypeBuilder<HudController>& type) {
-  type.Field("pauseMenu", &HudController::pauseMenu)
+  type.Field("levelMenu", &HudController::levelMenu)
+      .Field("pauseMenu", &HudController::pauseMenu)
       .Method("HideHint", &HudController::HideHint)
       .Method("Restart", &HudController::Restart)
       .Method("OnCrash", &HudController::OnCrash)
       .Method("SetScore", &HudController::SetScore)
       .Method("OnFocusLost", &HudController::OnFocusLost)
       .Method("OnFocusReturned", &HudController::OnFocusReturned)
-      .Method("OnFocusRegained", &HudController::OnFocusRegained);
+      .Method("OnFocusRegained", &HudController::OnFocusRegained)
+      .Method("PostMessage", &HudController::PostMessage)
+      .Method("PopChallengeIcon", &HudController::PopChallengeIcon)
+      .Method("PopChallengeIconOnce", &HudController::PopChallengeIconOnce);
 }
 
 void TutorialController::OnSteerInput() { steerTipShown = true; }

@@ -1,17 +1,25 @@
 #pragma once
+#include <string>
+
 #include "engine/MonoBehaviour.h"
 #include "engine/Reflection.h"
 
 class CrashDetector;
+class LevelMenuController;
 class PauseMenu;
 
 // The HUD's run-flow steps that the bike's run hub and crash call.
 class HudController : public engine::MonoBehaviour {
 public:
   engine::Ref<CrashDetector> crashDetector;
+  engine::Ref<LevelMenuController> levelMenu;
   engine::Ref<PauseMenu> pauseMenu;
   bool hintVisible = true;
   int score = 0;
+  std::string lastMessage;
+  int messagesPosted = 0;
+  int challengeIconPops = 0;
+  int challengeIconOncePops = 0;
 
   void Start() override;
   void HideHint();
@@ -21,6 +29,9 @@ public:
   void OnFocusLost();
   void OnFocusReturned();
   void OnFocusRegained();
+  void PostMessage(const std::string& text);
+  void PopChallengeIcon();
+  void PopChallengeIconOnce();
 
   static void Reflect(engine::TypeBuilder<HudController>& type);
 };

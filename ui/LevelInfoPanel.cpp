@@ -170,6 +170,7 @@ void LevelInfoPanel::Fill(int w, int l, bool animated) {
 }
 
 void LevelInfoPanel::RefreshCompletion() {
+  ++completionRefreshes;
   const int p = GameManager::Instance()->GetLevelPercent(world, level);
   if (p <= 0) {
     completionFill->set_enabled(false);
@@ -286,6 +287,7 @@ void LevelInfoPanel::RevealMedals(bool m1, bool m2, bool m3) {
       a = a + 0.5f;
       d = a;
     }
+    ++medalsRevealed;
     engine::ui::Image& image = *Medal(k);
     DOKill(image, false);
     image.set_enabled(true);
@@ -294,6 +296,11 @@ void LevelInfoPanel::RevealMedals(bool m1, bool m2, bool m3) {
     DOVirtual::DelayedCall(d, this, &LevelInfoPanel::PlayClick, true);
     DOVirtual::DelayedCall(d, this, &LevelInfoPanel::BlinkCompletedCount, true);
   }
+}
+
+bool LevelInfoPanel::IsMedalShown(int medal) const {
+  const engine::ui::Image* image = Medal(medal);
+  return image && image->enabled();
 }
 
 void LevelInfoPanel::PlayClick() { sounds->PlayDelayedClick(); }

@@ -57,6 +57,8 @@ public:
   engine::Vector2 slideBack1 = engine::Vector2::zero();
   engine::Vector2 slideBack2 = engine::Vector2::zero();
   engine::Vector2 slideBack3 = engine::Vector2::zero();
+  int medalsRevealed = 0;  // medals popped by the run's evaluations since the scene loaded
+  int completionRefreshes = 0;
 
   // The references the challenge tracker relies on are taken when the object wakes, so that they are
   // in place whichever start runs first.
@@ -74,6 +76,8 @@ public:
   void SetMedalAnimated(int medal, bool on);
   void PopMedal(int medal);
   void RevealMedals(bool m1, bool m2, bool m3);
+  // Whether medal 1-3 is on screen.
+  bool IsMedalShown(int medal) const;
   void PlayClick();
   void BlinkCompletedCount();
   void RefreshTierStatus(int shown);

@@ -5,6 +5,7 @@
 #include "ui/HudController.h"
 #include "ui/LevelEndScreen.h"
 #include "ui/LevelInfoPanel.h"
+#include "ui/LevelMenuController.h"
 #include "ui/MenuNavigator.h"
 #include "ui/MotionWidgets.h"
 #include "ui/ScreenFlash.h"
@@ -46,6 +47,7 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
 
   // The level panels, results, screens and pause.
   registry.Register<LevelInfoPanel>("LevelInfoPanel");
+  registry.Register<LevelMenuController>("LevelMenuController");
   registry.Register<UILabelStack>("UILabelStack");
   registry.Register<LevelEndScreen>("LevelEndScreen");
   registry.Register<ScreenGroup>("ScreenGroup");

@@ -2,6 +2,7 @@
 
 #include "world/BikeEffects.h"
 #include "world/CameraRig.h"
+#include "world/LevelDressing.h"
 #include "world/RunStateZones.h"
 
 void RegisterWorldTypes(engine::TypeRegistry& registry) {
@@ -19,4 +20,6 @@ void RegisterWorldTypes(engine::TypeRegistry& registry) {
   registry.Register<PlayerFlagZone>("PlayerFlagZone");
   registry.Register<FallHeightMarker>("FallHeightMarker");
   registry.Register<LevelModeSetter>("LevelModeSetter");
+  registry.Register<AnimalFlock>("AnimalFlock");
+  registry.Register<LevelDressing>("LevelDressing");
 }

@@ -100,11 +100,41 @@ TEST_F(PlayRunTest, BadSetupIsRefusedWithExitCode2) {
   }
 }
 
-TEST_F(PlayRunTest, ShippedLevelSceneIsWhatTheLevelToolWrites) {
+TEST_F(PlayRunTest, ShippedLevelScenesAreWhatTheLevelToolWrites) {
   const fs::path root = fs::path(STUNTBIKE_SOURCE_DIR);
-  const std::string command = "python3 " + (root / "tools" / "make_level.py").string() + " --check 1-1";
+  const std::string command = "python3 " + (root / "tools" / "make_level.py").string() + " --check 1-1 1-2 1-3 1-4 1-5 1-6 1-7 1-8";
   ASSERT_EQ(std::system("python3 --version > /dev/null 2>&1"), 0) << "python3 is needed to check the level tool's output";
   EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Riding 1-3 to its finish completes the jump limit and the flocks; the level menu's end of the run
+// stores them, and a new process finds them stored.
+TEST_F(PlayRunTest, CompletionsAreStoredAtTheEndOfTheRunAndSurviveANewProcess) {
+  options.level = "1-3";
+  options.inMemoryStores = false;
+  options.userDir = dir / "user";
+  options.script = Write("finish.jsonl",
+                         "{\"frame\": 20, \"touch\": 0, \"phase\": \"began\", \"x\": 1800, \"y\": 500}\n"
+                         "{\"frame\": 24, \"touch\": 0, \"phase\": \"ended\", \"x\": 1800, \"y\": 500}\n"
+                         "{\"frame\": 800, \"ui\": \"click\", \"object\": \"LevelBase/LevelMenu/EndRunButton\"}\n");
+  options.frames = 860;
+  const PlayResult first = PlayLevel(options, out);
+  ASSERT_EQ(first.exitCode, 0) << out.str();
+  EXPECT_EQ(first.completions, (std::vector<std::string>{"3 15", "1 7"})) << out.str();
+  EXPECT_EQ(first.storedKeys, (std::vector<std::string>{"1-3-1", "1-3-3"})) << out.str();
+  EXPECT_NE(out.str().find("challenge 3 completed: type 15 (flocks), \"Scare 2 flocks\""), std::string::npos);
+
+  std::ostringstream second;
+  options.frames = 30;
+  const PlayResult again = PlayLevel(options, second);
+  ASSERT_EQ(again.exitCode, 0) << second.str();
+  EXPECT_NE(second.str().find("1 \"Finish with at most 5 jumps\" (done)"), std::string::npos) << second.str();
+  EXPECT_NE(second.str().find("3 \"Scare 2 flocks\" (done)"), std::string::npos) << second.str();
+  EXPECT_NE(second.str().find("completed this level 2 of 9"), std::string::npos) << second.str();
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 #include <vector>
 
 #include "bike/BikePhysics.h"
+#include "bike/ComboScorer.h"
 #include "bike/BikeState.h"
 #include "bike/BikeTypes.h"
 #include "bike/CrashDetector.h"
 #include "bike/CrashResetController.h"
 #include "bike/PlayerInput.h"
 #include "bike/TouchJoystick.h"
+#include "core/AchievementManager.h"
+#include "core/BikeStateSnapshot.h"
+#include "core/ChallengeManager.h"
 #include "core/CoreTypes.h"
 #include "core/GameTexts.h"
 #include "engine/Physics.h"
@@ -26,6 +30,19 @@
 #include "world/RunStateZones.h"
 #include "world/WorldTypes.h"
 
+// The level's challenge tracking without a level behind it: the bike's calls land, the run reset counts.
+class ChallengeTrackingDouble : public ChallengeManager {
+public:
+  int resets = 0;
+  int takeOffs() const { return takeOffCount; }
+  void Start() override {}
+  void LateUpdate() override {}
+  void ResetRun() override {
+    ++resets;
+    takeOffCount = 0;
+  }
+};
+
 // A level in code: ground boxes, the bike root with its components, the level manager with both sticks.
 class BikeFixture : public engine::test::EngineFixture {
 protected:
@@ -37,9 +54,13 @@ protected:
     RegisterBikeTypes(registry);
     RegisterUiTypes(registry);
     RegisterWorldTypes(registry);
+    RegisterTracking(registry);
     RegisterDoubles(registry);
   }
   virtual void RegisterDoubles(engine::TypeRegistry&) {}
+  void RegisterTracking(engine::TypeRegistry& registry) {
+    registry.Register<ChallengeTrackingDouble, ChallengeManager>("ChallengeTrackingDouble");
+  }
   void BeforeStart() override {
     engine::ProjectSettings settings = engine::ProjectSettings::Current();
     for (auto tag : {texts::tags::kPlayer, texts::tags::kGround, texts::tags::kZoneB, texts::tags::kCrashZone})
@@ -66,6 +87,7 @@ protected:
   // The bike root, its moving body and the objects its components find by name.
   void BuildBike(engine::Vector3 bodyPosition) {
     using engine::Vector3;
+    achievements = Spawn<AchievementManager>("Persistent");
     auto rootGo = Spawn(std::string(texts::objects::kBikeRoot));
     state = rootGo->AddComponent<BikeState>();
     detector = rootGo->AddComponent<CrashDetector>();
@@ -74,6 +96,8 @@ protected:
     audio = rootGo->AddComponent<BikeAudio>();
     rootGo->AddComponent<HapticFeedback>();
     wear = rootGo->AddComponent<MaterialWear>();
+    scorer = rootGo->AddComponent<ComboScorer>();
+    snapshot = rootGo->AddComponent<BikeStateSnapshot>();
     detector->materialWear = wear;
     detector->bikeAudio = audio;
     detector->crashMask = engine::LayerMask(1 << texts::layers::kTerrain);
@@ -103,6 +127,7 @@ protected:
     auto manager = Spawn(std::string(texts::objects::kLevelManager));
     input = manager->AddComponent<PlayerInput>();
     hud = manager->AddComponent<HudController>();
+    tracking = manager->AddComponent<ChallengeTrackingDouble>();
     auto canvasGo = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>("HudCanvas");
     canvasGo->AddComponent<engine::ui::Canvas>();
     left = Stick(std::string(texts::objects::kStickLeft), canvasGo, true, engine::Vector3(200.0f, 200.0f, 0.0f));
@@ -141,4 +166,8 @@ protected:
   engine::Ref<HudController> hud;
   engine::Ref<TouchJoystick> left;
   engine::Ref<TouchJoystick> right;
+  engine::Ref<AchievementManager> achievements;
+  engine::Ref<ComboScorer> scorer;
+  engine::Ref<BikeStateSnapshot> snapshot;
+  engine::Ref<ChallengeTrackingDouble> tracking;
 };

@@ -46,6 +46,19 @@ public:
   void ResetEffects() override { Record("BikeParticles.ResetEffects"), BikeParticles::ResetEffects(); }
 };
 
+class RecordingScorer : public ComboScorer {
+public:
+  void ResetScore() override { Record("ComboScorer.ResetScore"), ComboScorer::ResetScore(); }
+};
+class RecordingSnapshot : public BikeStateSnapshot {
+public:
+  void Restore() override { Record("BikeStateSnapshot.Restore"), BikeStateSnapshot::Restore(); }
+};
+class RecordingChallenges : public ChallengeTrackingDouble {
+public:
+  void ResetRun() override { Record("ChallengeManager.ResetRun"), ChallengeTrackingDouble::ResetRun(); }
+};
+
 class CrashResetControllerTest : public BikeFixture {
 protected:
   void RegisterDoubles(engine::TypeRegistry& r) override {
@@ -58,6 +71,9 @@ protected:
     r.Register<RecordingTrails, BikeTrailEffects>("RecordingTrails");
     r.Register<RecordingRefresher, CameraRefresher>("RecordingRefresher");
     r.Register<RecordingParticles, BikeParticles>("RecordingParticles");
+    r.Register<RecordingScorer, ComboScorer>("RecordingScorer");
+    r.Register<RecordingSnapshot, BikeStateSnapshot>("RecordingSnapshot");
+    r.Register<RecordingChallenges, ChallengeTrackingDouble>("RecordingChallenges");
   }
   void Level() {
     Ground("Track", 0.0f, 0.0f, 200.0f, texts::layers::kTrickSurface);
@@ -76,6 +92,8 @@ TEST_F(CrashResetControllerTest, ResetRunCallsEachStepInItsOrder) {
   root->AddComponent<RecordingDetector>();
   auto resetter = root->AddComponent<CrashResetController>();
   root->AddComponent<RecordingParticles>();
+  root->AddComponent<RecordingScorer>();
+  root->AddComponent<RecordingSnapshot>();
   auto body = Spawn(std::string(texts::objects::kBikeBody), engine::Ref<engine::Transform>(&root->transform()));
   body->transform().set_position(Vector3(0.0f, 5.0f, 0.0f));
   resetter->bikePhysics = body->AddComponent<RecordingPhysics>();
@@ -86,6 +104,7 @@ TEST_F(CrashResetControllerTest, ResetRunCallsEachStepInItsOrder) {
   auto manager = Spawn(std::string(texts::objects::kLevelManager));
   manager->AddComponent<RecordingInput>();
   manager->AddComponent<RecordingHud>();
+  manager->AddComponent<RecordingChallenges>();
   for (auto name : {texts::objects::kStickLeft, texts::objects::kStickRight}) Spawn<TouchJoystick>(std::string(name));
   Step(2);
   std::vector<std::string> steps;
@@ -94,7 +113,8 @@ TEST_F(CrashResetControllerTest, ResetRunCallsEachStepInItsOrder) {
   EXPECT_EQ(steps, (std::vector<std::string>{
                        "CameraYawFollow.ResetFollow", "CrashDetector.ResetDetector", "BikeState.ResetState",
                        "BikePhysics.RestoreSnapshot", "PlayerInput.ResetInput", "HudController.Restart",
-                       "BikeTrailEffects.ResetTrails", "CameraRefresher.Refresh", "BikeParticles.ResetEffects"}));
+                       "ComboScorer.ResetScore", "BikeTrailEffects.ResetTrails", "CameraRefresher.Refresh",
+                       "BikeStateSnapshot.Restore", "BikeParticles.ResetEffects", "ChallengeManager.ResetRun"}));
 }
 
 TEST_F(CrashResetControllerTest, ARestartGivesTheRunStateOfAFreshLoad) {

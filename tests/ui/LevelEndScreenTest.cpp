@@ -1,7 +1,15 @@
+#include <nlohmann/json.hpp>
+
 #include "bike/BikeState.h"
+#include "core/ChallengeDatabase.h"
 #include "core/ChallengeManager.h"
+#include "core/PrefsBool.h"
 #include "engine/Animator.h"
+#include "engine/Asset.h"
+#include "engine/SceneManager.h"
+#include "ui/ColorThemes.h"
 #include "ui/LevelEndScreen.h"
+#include "ui/LevelInfoPanel.h"
 #include "ui/UiGameFixture.h"
 #include "ui/tween/SimpleTweens.h"
 
@@ -9,8 +17,20 @@ class LevelEndScreenTest : public UiGameFixture {
 protected:
   void SetUp() override {
     UiGameFixture::SetUp();
+    auto persistent = engine::GameObject::Find("Persistent");
+    persistent->AddComponent<ChallengeDatabase>();
+    persistent->AddComponent<UIColorTheme>();
+    engine::SceneManager::LoadSceneFromJson("1-1", nlohmann::json{{"format", 1}, {"objects", nlohmann::json::array()}});
+    Step(1);
     bikeState = engine::GameObject::Create("BikeRoot")->AddComponent<BikeState>();
-    challenges = engine::GameObject::Create("LevelManager")->AddComponent<ChallengeManager>();
+    // The run's tracking, with the shipped panel its evaluation reveals medals on.
+    auto canvas = engine::Object::Instantiate(engine::LoadAsset<engine::GameObject>("prefabs/level_menu"));
+    info = engine::GetComponentOf<LevelInfoPanel>(canvas->transform().Find("Info")->gameObject());
+    auto manager = engine::GameObject::Create("LevelManager");
+    manager->SetActive(false);
+    challenges = manager->AddComponent<ChallengeManager>();
+    challenges->levelInfoPanel = info;
+    manager->SetActive(true);
     auto go = Rect("Results");
     go->SetActive(false);
     go->AddComponent<engine::ui::Canvas>();
@@ -31,6 +51,11 @@ protected:
     go->SetActive(true);
     Step(1);
     game->GameState = 5;
+    // The run ended at the obstacle with challenge 1 done: its storing and each evaluation's medal show.
+    bikeState->IsRunning = true;
+    bikeState->IsObstacleCrashed = true;
+    challenges->doneThisRun[0] = true;
+    challenges->doneNumber[0] = 1;
   }
   // Frames until the count shows its target.
   int FramesToReach(int target) {
@@ -45,6 +70,7 @@ protected:
   }
   engine::Ref<BikeState> bikeState;
   engine::Ref<ChallengeManager> challenges;
+  engine::Ref<LevelInfoPanel> info;
   engine::Ref<LevelEndScreen> screen;
 };
 
@@ -75,9 +101,10 @@ TEST_F(LevelEndScreenTest, ZeroScoreThenResultsAndEvaluation) {
   EXPECT_EQ(game->GameState, 6);
   EXPECT_TRUE(screen->scoreModeObject->activeSelf());
   EXPECT_FALSE(screen->fullModeObject->activeSelf());
+  EXPECT_FALSE(PrefsBool::GetBool("1-1-1"));
   StepSeconds(0.3);
-  EXPECT_EQ(challenges->saves, 1);
-  EXPECT_EQ(challenges->evaluations, 1);
+  EXPECT_TRUE(PrefsBool::GetBool("1-1-1")) << "the run's completion is stored";
+  EXPECT_EQ(info->medalsRevealed, 1);
 }
 
 // A tap during the count ends it at once with the exact score; in state 6 it only replays the visuals.
@@ -92,5 +119,5 @@ TEST_F(LevelEndScreenTest, ShowDuringTheCountEndsIt) {
   EXPECT_EQ(screen->scoreText->text(), "5000");
   screen->Show();
   StepSeconds(0.3);
-  EXPECT_EQ(challenges->evaluations, 2);
+  EXPECT_EQ(info->medalsRevealed, 2) << "each evaluation shows the run's medals";
 }

@@ -35,7 +35,7 @@ protected:
     game->LevelNames[0] = "First Pedal";
     ASSERT_TRUE(engine::SceneManager::LoadScene("1-1"));
     Step(2);
-    panel = Find<LevelInfoPanel>("LevelMenu/Info");
+    panel = Find<LevelInfoPanel>("LevelMenuCanvas/Info");
     ASSERT_TRUE(panel);
   }
   std::string Text(std::string_view path) { return Find<engine::TMP_Text>(path)->text(); }
@@ -44,45 +44,45 @@ protected:
 
 TEST_F(LevelMenuPrefabTest, RunEndShowsTheTextsAPlayerReads) {
   panel->Show(1, 1);
-  EXPECT_EQ(Text("LevelMenu/Info/Name"), "First Pedal");
-  EXPECT_EQ(Text("LevelMenu/Info/NameShadow"), "First Pedal");
-  EXPECT_EQ(Text("LevelMenu/Info/Best"), "Best: 0");
-  EXPECT_EQ(Text("LevelMenu/Info/Challenge1"), " Reach the finish");
-  EXPECT_EQ(Text("LevelMenu/Info/Challenge3"), " Finish with at most 2 jumps");
-  EXPECT_EQ(Text("LevelMenu/Info/Status"), "Complete 3 more challenges to open tier 2");
+  EXPECT_EQ(Text("LevelMenuCanvas/Info/Name"), "First Pedal");
+  EXPECT_EQ(Text("LevelMenuCanvas/Info/NameShadow"), "First Pedal");
+  EXPECT_EQ(Text("LevelMenuCanvas/Info/Best"), "Best: 0");
+  EXPECT_EQ(Text("LevelMenuCanvas/Info/Challenge1"), " Reach the finish");
+  EXPECT_EQ(Text("LevelMenuCanvas/Info/Challenge3"), " Finish with at most 2 jumps");
+  EXPECT_EQ(Text("LevelMenuCanvas/Info/Status"), "Complete 3 more challenges to open tier 2");
   // One-line labels stack 100 units apart.
   auto* stack = panel->labelStack.get();
-  EXPECT_FLOAT_EQ(stack->laidOut2.y - Find<engine::ui::RectTransform>("LevelMenu/Info/Challenge1")->anchoredPosition().y, -100.0f);
+  EXPECT_FLOAT_EQ(stack->laidOut2.y - Find<engine::ui::RectTransform>("LevelMenuCanvas/Info/Challenge1")->anchoredPosition().y, -100.0f);
 
   // The run completed challenge 1 and scored 640.
   PrefsBool::SetBool(GameManager::CompletionKey(1, 1, 1), true);
-  Find<ScreenGroup>("LevelMenu")->ShowResultsView();
+  Find<ScreenGroup>("LevelMenuCanvas")->ShowResultsView();
   panel->RefreshCompletion();
   panel->RevealMedals(true, false, false);
   panel->ShowScore(640);
   StepSeconds(1.0);
-  const int counting = std::stoi(Text("LevelMenu/ScorePanel/Score"));
+  const int counting = std::stoi(Text("LevelMenuCanvas/ScorePanel/Score"));
   EXPECT_GT(counting, 0);
   EXPECT_LT(counting, 640);
   StepSeconds(1.5);
-  EXPECT_EQ(Text("LevelMenu/ScorePanel/Score"), "640");
-  EXPECT_EQ(Text("LevelMenu/Info/Best"), "Best 640");
+  EXPECT_EQ(Text("LevelMenuCanvas/ScorePanel/Score"), "640");
+  EXPECT_EQ(Text("LevelMenuCanvas/Info/Best"), "Best 640");
   EXPECT_TRUE(panel->medal1->enabled());
   EXPECT_NEAR(panel->medal1->transform().localScale().x, 0.4809158f, 1e-5f);
-  EXPECT_FLOAT_EQ(Find<engine::ui::CanvasGroup>("LevelMenu/ResultsPanel")->alpha(), 1.0f);
+  EXPECT_FLOAT_EQ(Find<engine::ui::CanvasGroup>("LevelMenuCanvas/ResultsPanel")->alpha(), 1.0f);
   panel->Refresh();
-  EXPECT_EQ(Text("LevelMenu/Info/Status"), "Complete 2 more challenges to open tier 2");
+  EXPECT_EQ(Text("LevelMenuCanvas/Info/Status"), "Complete 2 more challenges to open tier 2");
 }
 
 // A focus loss pauses behind the overlay; its resume button gives the time back.
 TEST_F(LevelMenuPrefabTest, FocusLossPausesAndResumeHides) {
-  auto pause = Find<PauseMenu>("LevelMenu/Pause");
-  Find<FocusPause>("LevelMenu/Pause")->OnApplicationFocus(false);
+  auto pause = Find<PauseMenu>("LevelMenuCanvas/Pause");
+  Find<FocusPause>("LevelMenuCanvas/Pause")->OnApplicationFocus(false);
   StepSeconds(0.5);
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
   EXPECT_TRUE(pause->canvas->enabled());
-  EXPECT_EQ(Text("LevelMenu/Pause/Card"), "PAUSED");
-  Find<engine::ui::Button>("LevelMenu/Pause/Resume")->onClick.Invoke();
+  EXPECT_EQ(Text("LevelMenuCanvas/Pause/Card"), "PAUSED");
+  Find<engine::ui::Button>("LevelMenuCanvas/Pause/Resume")->onClick.Invoke();
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
   StepSeconds(0.3);
   EXPECT_FALSE(pause->canvas->enabled());

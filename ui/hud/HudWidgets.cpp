@@ -65,7 +65,9 @@ void UISounds::StopLoop() { Source->Stop(); }
 
 // The switch counts when the click is asked for, not when it plays.
 void UISounds::PlayDelayedClick() {
-  if (EffectsOn()) engine::tween::DOVirtual::DelayedCall(0.1f, this, &UISounds::PlayClick, true);
+  if (!EffectsOn()) return;
+  ++delayedClicks;
+  engine::tween::DOVirtual::DelayedCall(0.1f, this, &UISounds::PlayClick, true);
 }
 
 void UISounds::PlayClick() { Source->PlayOneShot(ClickClip); }

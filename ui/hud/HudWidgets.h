@@ -24,6 +24,7 @@ public:
   engine::Ref<engine::AudioSource> Source;
   engine::Ref<engine::AudioClip> LoopClip, ClickClip, ButtonClip, SlideClip, OpenClip, CloseClip, ObstacleClip,
       ChallengeClip;
+  int delayedClicks = 0;  // clicks asked for while the effects were on
 
   void PlayChallengeSound();
   void PlayObstacleSound();

@@ -1,0 +1,85 @@
+#include "ui/LevelMenuController.h"
+
+#include "bike/BikeState.h"
+#include "core/AchievementManager.h"
+#include "core/ChallengeManager.h"
+#include "core/GameManager.h"
+#include "core/GameTexts.h"
+#include "core/PrefsBool.h"
+#include "engine/Conversions.h"
+#include "engine/GameObject.h"
+#include "engine/tween/Tween.h"
+#include "ui/LevelInfoPanel.h"
+
+void LevelMenuController::Awake() {
+  BikeState = engine::FindComponent<::BikeState>(texts::objects::kBikeRoot);
+}
+
+void LevelMenuController::ShowCrashMenu() {
+  InfoPanel->Refresh();
+  engine::tween::DOVirtual::DelayedCall(1.0f, this, &LevelMenuController::ShowCrashView, true);
+}
+
+void LevelMenuController::ShowCrashView() { Challenges->ShowRunResult(); }
+
+void LevelMenuController::EndRun() {
+  Challenges->SaveCompletions();
+  Challenges->ReportRunAchievements();
+  Challenges->ShowNextUnlock();
+}
+
+// Showing a card stores its message's flag, which is how worlds and tiers open.
+void LevelMenuController::ShowUnlockCard(int messageIndex) {
+  const UnlockMessage& message = engine::at(GameManager::Instance()->Messages, messageIndex);
+  shownCard = messageIndex;
+  PrefsBool::SetBool(message.key, true);
+}
+
+void LevelMenuController::CloseUnlockCard() {
+  if (shownCard < 0) return;
+  shownCard = -1;
+  StartResults();
+}
+
+void LevelMenuController::StartResults() { StartCoroutine("ResultsRoutine"); }
+
+engine::Coroutine LevelMenuController::ResultsRoutine() {
+  co_yield engine::WaitForSeconds{0.3f};
+  if (BikeState->Score != 0) {
+    ShowResults();
+  } else {
+    ShowNoScoreResults();
+  }
+}
+
+void LevelMenuController::ShowResults() {
+  ++resultsShown;
+  AchievementManager::Instance()->AddPoints(BikeState->Score);
+  InfoPanel->ShowScore(BikeState->Score);
+}
+
+void LevelMenuController::ShowNoScoreResults() {
+  ++noScoreResultsShown;
+  Challenges->ShowRunResult();
+}
+
+void LevelMenuController::PulseNextButton() {
+  if (GameManager::Instance()->CurrentLevel == 8) {
+    ++lastLevelPulses;
+  } else {
+    ++nextLevelPulses;
+  }
+}
+
+void LevelMenuController::Reflect(engine::TypeBuilder<LevelMenuController>& type) {
+  type.Field("Challenges", &LevelMenuController::Challenges)
+      .Field("InfoPanel", &LevelMenuController::InfoPanel)
+      .Method("ShowCrashMenu", &LevelMenuController::ShowCrashMenu)
+      .Method("EndRun", &LevelMenuController::EndRun)
+      .Method("CloseUnlockCard", &LevelMenuController::CloseUnlockCard)
+      .Method("StartResults", &LevelMenuController::StartResults)
+      .Method("ShowResults", &LevelMenuController::ShowResults)
+      .Method("ShowNoScoreResults", &LevelMenuController::ShowNoScoreResults)
+      .Method("PulseNextButton", &LevelMenuController::PulseNextButton)
+      .CoroutineMethod("ResultsRoutine", &LevelMenuController::ResultsRoutine);
+}
