@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/Runner.h"
+#include "app/Screenshot.h"
 #include "bike/BikePhysics.h"
 #include "bike/BikeState.h"
 #include "bike/CrashDetector.h"
@@ -93,16 +94,25 @@ public:
     if (!Setup()) return result_;
     if (!FindObjects()) return result_;
     Subscribe();
+    const long shotAt = options_.screenshotAt.value_or(options_.frames);
     for (frame_ = 2; frame_ <= options_.frames && !engine::Application::quitRequested(); ++frame_) {
       engine_->RunFrame(options_.dt);
       Poll();
       if (options_.afterFrame) options_.afterFrame(frame_);
+      if (!options_.screenshot.empty() && frame_ == shotAt && !Screenshot()) return result_;
     }
     Finish();
     return result_;
   }
 
 private:
+  bool Screenshot() {
+    std::string error;
+    if (!WriteScreenshot(options_.screenshot, error)) return Fail("screenshot not written: " + error);
+    out_ << "screenshot of frame " << frame_ << ": " << options_.screenshot.string() << "\n";
+    return true;
+  }
+
   bool Fail(const std::string& message) {
     out_ << "stuntbike: " << message << "\n";
     result_.exitCode = kExitBadSetup;
@@ -120,7 +130,7 @@ private:
       engineOptions.randomSeed = options_.seed;
       engine_ = std::make_unique<engine::Engine>(engineOptions);
       RegisterAllTypes(engine_->types());
-      InstallModules(*engine_);
+      InstallModules(*engine_, options_.render);
       engine::Application::set_isEditor(options_.editor);
       if (!options_.script.empty()) {
         if (!std::filesystem::is_regular_file(options_.script))
@@ -149,6 +159,7 @@ private:
       return Fail(message);
     }
     out_ << "level " << options_.level << " loaded\n";
+    out_ << "render backend: " << engine::render::BackendName() << "\n";
     return true;
   }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ struct PlayOptions {
   bool inMemoryStores = false;
   int seed = 1;
   bool editor = false;
+  std::string render = "null";  // the command line gives auto
+  std::filesystem::path screenshot;  // written after frame screenshotAt (default: the last frame)
+  std::optional<long> screenshotAt;
   // Runs after every frame with the frame number, while the engine of the ride is current (tests).
   std::function<void(long frame)> afterFrame;
 };

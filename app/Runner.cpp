@@ -1,5 +1,7 @@
 #include "app/Runner.h"
 
+#include "app/Screenshot.h"
+
 #include <cmath>
 #include <filesystem>
 #include <random>
@@ -65,12 +67,24 @@ long FrameLimit(const RunnerOptions& options) {
 
 }  // namespace
 
-void InstallModules(engine::Engine& engine) {
+std::optional<std::pair<int, int>> ParseScreenSize(const std::string& text) {
+  const auto x = text.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return std::nullopt;
+  auto number = [](const std::string& part) -> int {
+    if (part.empty() || part.size() > 5 || part.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return std::stoi(part);
+  };
+  const int w = number(text.substr(0, x)), h = number(text.substr(x + 1));
+  if (w < 1 || h < 1 || w > 16384 || h > 16384) return std::nullopt;
+  return std::make_pair(w, h);
+}
+
+void InstallModules(engine::Engine& engine, const std::string& render) {
   engine::physics::Install(engine);
   engine::tween::Install(engine);
   // The canvas update must come before the cameras in the rendering phase.
   engine::ui::Install(engine);
-  engine::render::Install(engine);
+  engine::render::Install(engine, render);
   // Nothing in a headless run reads the per-camera draw records.
   engine::RenderLog::SetEnabled(false);
 }
@@ -115,7 +129,8 @@ int RunGame(const RunnerOptions& options, std::ostream& out) {
     engineOptions.randomSeed = seed;
     engine = std::make_unique<engine::Engine>(engineOptions);
     RegisterAllTypes(engine->types());
-    InstallModules(*engine);
+    InstallModules(*engine, options.render);
+    if (options.screen) engine::Screen::SetResolution(options.screen->first, options.screen->second, false);
     engine::Application::set_isEditor(options.editor);
     if (options.deviceGeneration) engine::iOS::Device::set_generation(*options.deviceGeneration);
     if (!options.inputFile.empty()) engine::Input::SetSource(engine::ScriptedInputSource::Load(options.inputFile));
@@ -140,9 +155,29 @@ int RunGame(const RunnerOptions& options, std::ostream& out) {
   engine->Start(startScene);
   if (!FirstSceneLoaded(startScene, out)) return kExitBadSetup;
 
+  out << "render backend: " << engine::render::BackendName() << "\n";
   const long frames = FrameLimit(options);
+  const long shotAt = options.screenshotAt.value_or(frames);
+  bool shot = false;
+  auto screenshot = [&](long done) {
+    if (options.screenshot.empty() || shot || done != shotAt) return true;
+    shot = true;
+    std::string error;
+    if (!WriteScreenshot(options.screenshot, error)) {
+      out << "stuntbike: screenshot not written: " << error << "\n";
+      return false;
+    }
+    out << "screenshot of frame " << done << ": " << options.screenshot.string() << "\n";
+    return true;
+  };
   long frame = 1;
-  for (; frame < frames && !engine::Application::quitRequested(); ++frame) engine->RunFrame(options.dt);
+  if (!screenshot(frame)) return kExitBadSetup;
+  for (; frame < frames && !engine::Application::quitRequested(); ++frame) {
+    engine->RunFrame(options.dt);
+    if (!screenshot(frame + 1)) return kExitBadSetup;
+  }
+  if (!options.screenshot.empty() && !shot)
+    out << "stuntbike: no screenshot: the run ended before frame " << shotAt << "\n";
 
   out << DescribeProgress();
   const int errors = engine::Debug::Count(engine::LogLevel::Error);

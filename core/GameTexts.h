@@ -118,6 +118,76 @@ inline constexpr std::array<std::string_view, 5> kMedalSprites = {
     "medals/medal_1", "medals/medal_2", "medals/medal_3", "medals/medal_4", "medals/medal_none"};
 }  // namespace resources
 
+// Rendering: shader names and properties, fixed objects, layers and log lines of the rendering helpers,
+// the water, the blob shadows and the image effects.
+namespace rendering {
+inline constexpr std::string_view kColor = "Color";
+inline constexpr std::string_view kMainTex = "MainTex";
+inline constexpr std::string_view kBlurAmount = "BlurAmount";
+inline constexpr std::string_view kWaveScale = "WaveScale";
+inline constexpr std::string_view kWaveHeight = "WaveHeight";
+inline constexpr std::string_view kWaveSpeed = "WaveSpeed";
+inline constexpr std::string_view kReflectionTex = "ReflectionTex";
+inline constexpr std::string_view kReflectionCameraPrefix = "WaterReflectionCamera_";
+inline constexpr std::string_view kReflectionTexturePrefix = "WaterReflection_";
+inline constexpr std::string_view kNameInfix = "_";
+inline constexpr std::string_view kCellOffset = "CellOffset";
+inline constexpr std::string_view kCellScale = "CellScale";
+inline constexpr std::string_view kCellTint = "CellTint";
+inline constexpr std::array<std::string_view, 3> kGlobalColors = {"GlobalColorA", "GlobalColorB", "GlobalColorC"};
+inline constexpr std::array<std::string_view, 15> kGlobalFloats = {
+    "GlobalFloat1",  "GlobalFloat2",  "GlobalFloat3",  "GlobalFloat4",  "GlobalFloat5",
+    "GlobalFloat6",  "GlobalFloat7",  "GlobalFloat8",  "GlobalFloat9",  "GlobalFloat10",
+    "GlobalFloat11", "GlobalFloat12", "GlobalFloat13", "GlobalFloat14", "GlobalFloat15"};
+inline constexpr std::string_view kGlobalTexture = "GlobalTexture";
+inline constexpr std::string_view kSharedTexture = "SharedTexture";
+inline constexpr std::string_view kSharedValueA = "SharedValueA";
+inline constexpr std::string_view kSharedValueB = "SharedValueB";
+inline constexpr std::string_view kSharedValueC = "SharedValueC";
+inline constexpr std::string_view kGlobalTime = "GlobalTime";
+inline constexpr std::string_view kGlobalTextureFolder = "textures/";
+inline constexpr std::string_view kVariantMarker = "transparent";
+inline constexpr std::string_view kVariantBaseTransparent = "Transparent";
+inline constexpr std::string_view kVariantBaseOpaque = "Opaque";
+inline constexpr std::string_view kVariantSeparator = "_";
+inline constexpr std::string_view kVariantPrefixPlain = "Level/";
+inline constexpr std::string_view kVariantPrefixKeywords = "Level/Variant/";
+inline constexpr std::string_view kShadowTex = "ShadowTex";
+inline constexpr std::string_view kShadowMatrix = "ShadowMatrix";
+inline constexpr std::string_view kShadowPerspMatrix = "ShadowPerspMatrix";
+inline constexpr std::string_view kReceiverShader = "Shadow/Receiver";
+inline constexpr std::string_view kReceiverInverseShader = "Shadow/ReceiverInverse";
+inline constexpr std::string_view kTerrainShadowShader = "Shadow/Terrain";
+inline constexpr std::array<int, 5> kShadowTextureSizes = {64, 128, 256, 512, 1024};
+inline constexpr std::string_view kShadowManager = "ShadowManager";
+inline constexpr std::string_view kShadowInverseCamera = "ShadowInverseCamera";
+inline constexpr std::string_view kShadowQuad = "ShadowQuad";
+inline constexpr std::string_view kShadowLayer = "ShadowQuads";
+inline constexpr std::string_view kReceiverLayer = "ShadowReceivers";
+inline constexpr std::string_view kCombinedMesh = "CombinedMesh";
+inline constexpr std::string_view kScreenEffectShader = "Effects/Screen";
+inline constexpr std::string_view kDeviceVersionPrefix = "GL";
+inline constexpr std::string_view kGamma = "Gamma";
+inline constexpr std::string_view kIntensity = "Intensity";
+inline constexpr std::string_view kTexWidth = "TexWidth";
+inline constexpr std::string_view kTexHeight = "TexHeight";
+inline constexpr std::string_view kSampleCount = "SampleCount";
+inline constexpr std::string_view kStrength = "Strength";
+inline constexpr std::string_view kCenterX = "CenterX";
+inline constexpr std::string_view kCenterY = "CenterY";
+inline constexpr std::string_view kMotionBlurTex = "MotionBlurTex";
+inline constexpr std::string_view kReprojection = "Reprojection";
+inline constexpr std::string_view kBlurMix = "BlurMix";
+inline constexpr std::string_view kBlurTex = "BlurTex";
+inline constexpr std::string_view kLightProjection = "LightProjection";
+inline constexpr std::string_view kUnknownProfile = "ProfileShape: unknown type ";
+inline constexpr std::string_view kUnknownPalette = "ColorPalette: unknown palette ";
+inline constexpr std::string_view kNoWavesHeight = "WaterFollower: waves not supported (height)";
+inline constexpr std::string_view kNoWavesNormal = "WaterFollower: waves not supported (normal)";
+// The three colour texts of the palettes.
+inline constexpr std::array<std::string_view, 3> kPaletteTexts = {"F2C14E", "5FAD56", "4D9DE0"};
+}  // namespace rendering
+
 namespace logs {
 inline constexpr std::string_view kNoWorldDigit = "GameManager: no world digit in scene name, world 1 used";
 inline constexpr std::string_view kNoLevelDigit = "GameManager: no level digit in scene name, level 1 used";

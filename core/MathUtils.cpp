@@ -1,5 +1,6 @@
 #include "core/MathUtils.h"
 
+#include "engine/Camera.h"
 #include "engine/Time.h"
 
 using engine::Mathf;
@@ -24,6 +25,10 @@ float Guarded(float current, float& velocity, Step step) {
 
 void MathUtils::CalculateFrustumPlanes(std::span<Plane> planes, const engine::Matrix4x4& worldToProjection) {
   engine::GeometryUtility::CalculateFrustumPlanes(worldToProjection, planes);
+}
+
+void MathUtils::CalculateFrustumPlanes(std::span<Plane> planes, const engine::Camera& camera) {
+  CalculateFrustumPlanes(planes, camera.projectionMatrix() * camera.worldToCameraMatrix());
 }
 
 Vector3 MathUtils::IntersectPlanes(const Plane& a, const Plane& b, const Plane& c) {

@@ -13,6 +13,12 @@ Challenge pieces, placed by their distance z along the track (height taken from 
   "pads": [{"at": z, "x": X}]      contact pads (layer 16) lying on the track
   "flocks": [{"at": z, "x": X}]    flocks of birds that flee once when the bike passes
   "dressing": [z, ...]             optional props of the level's dressing
+
+Every box is drawn (a cube scaled to the box under it) and receives the blob shadows. An optional
+"render" object adds the look of the level:
+  "water": true                    a reflecting water plane at the fall height
+  "scatter": N                     N tufts beside the track, drawn instanced (N + 1 instances)
+  "light": [x, y, z]               euler angles of the sun (default [50, -30, 0])
 """
 import argparse
 import json
@@ -34,6 +40,9 @@ PICKUP_ID = 3000
 PAD_ID = 5000
 FLOCK_ID = 6000
 DRESSING_ID = 7000
+VISUAL_ID = 10000  # plus the id of the track box it draws
+RENDER_ID = 20000
+TUFT_ID = 30000
 
 
 class LevelError(Exception):
@@ -60,6 +69,20 @@ def number(desc, key, where, default=None):
     return float(value)
 
 
+SHADOW_RECEIVERS_LAYER = 21
+WATER_LAYER = 4
+
+
+def visual(object_id, size, material, receiver=True):
+    """A drawn cube of the given size under a box (a child, so the collider keeps its own size)."""
+    components = [{"type": "MeshFilter", "fields": {"mesh": "assets/meshes/cube"}},
+                  {"type": "MeshRenderer", "fields": {"materials": [f"assets/materials/{material}"]}}]
+    if receiver:
+        components.append({"type": "ShadowReceiver"})
+    return {"id": object_id, "name": "Visual", "transform": {"scale": vec(*size)}, "components": components,
+            "children": []}
+
+
 def track_box(object_id, name, z0, h0, length, angle):
     """A box whose top face runs from (z0, h0) over the horizontal length at the given pitch."""
     a = math.radians(angle)
@@ -76,7 +99,7 @@ def track_box(object_id, name, z0, h0, length, angle):
         "static": True,
         "transform": {"position": vec(0, cy, cz), "euler": vec(-angle, 0, 0)},
         "components": [{"type": "BoxCollider", "fields": {"size": vec(TRACK_WIDTH, TRACK_THICKNESS, slope_length)}}],
-        "children": [],
+        "children": [visual(VISUAL_ID + object_id, (TRACK_WIDTH, TRACK_THICKNESS, slope_length), "track")],
     }
 
 
@@ -325,6 +348,64 @@ def menu_entry():
     }
 
 
+def render_objects(desc, fall_height, length, end_z):
+    """The look of the level: sun, shader globals, water and scattered tufts."""
+    render = desc.get("render", {})
+    if not isinstance(render, dict):
+        raise LevelError("'render' must be an object")
+    unknown = set(render) - {"water", "scatter", "light"}
+    if unknown:
+        raise LevelError(f"render: unknown key '{sorted(unknown)[0]}'")
+    light = render.get("light", [50, -30, 0])
+    if not (isinstance(light, list) and len(light) == 3 and all(isinstance(v, (int, float)) for v in light)):
+        raise LevelError("render: 'light' must be three numbers")
+    objects = [{
+        "id": RENDER_ID, "name": "Sun", "transform": {"euler": vec(*light)},
+        "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 0.8}}], "children": [],
+    }, {
+        "id": RENDER_ID + 10, "name": "Environment",
+        "components": [{"type": "GlobalShaderSettings", "fields": {"GlobalColorA": [0.55, 0.65, 0.8, 1]}},
+                       {"type": "ShaderKeywordHelper"}],
+        "children": [],
+    }]
+    if render.get("water", False) is True:
+        objects.append({
+            "id": RENDER_ID + 20, "name": "Water", "layer": WATER_LAYER, "static": True,
+            "transform": {"position": vec(0, fall_height + 0.5, length / 2.0 - 20.0), "scale": vec(200, 1, length)},
+            "components": [{"type": "MeshFilter", "fields": {"mesh": "assets/meshes/plane"}},
+                           {"type": "MeshRenderer", "fields": {"materials": ["assets/materials/water"]}},
+                           {"type": "PlanarWater", "fields": {"ReflectionSize": 512}}],
+            "children": [],
+        })
+    count = render.get("scatter", 0)
+    if isinstance(count, bool) or not isinstance(count, int) or not 0 <= count <= 20000:
+        raise LevelError("render: 'scatter' must be a whole number of tufts up to 20000")
+    if count:
+        tufts = []
+        for i in range(count):
+            side = -1 if i % 2 else 1
+            # A fixed pattern, so the scene is the same on every run of the tool.
+            x = side * (TRACK_WIDTH / 2 + 1.5 + (i * 7919 % 97) / 97.0 * 12.0)
+            z = (i * 104729 % 997) / 997.0 * end_z
+            s = 0.3 + (i * 31 % 17) / 17.0 * 0.5
+            # Reeds standing in the water, relative to the root (itself the first tuft).
+            tufts.append({"id": TUFT_ID + i, "name": f"Tuft{i}",
+                          "transform": {"position": vec(x - TRACK_WIDTH / 2 - 2.0, s * 0.5, z), "scale": vec(s * 0.4, s * 2.0, s * 0.4)},
+                          "components": [], "children": []})
+        objects.append({
+            "id": RENDER_ID + 30, "name": "TuftTemplate", "active": False,
+            "components": [{"type": "MeshFilter", "fields": {"mesh": "assets/meshes/cube"}}], "children": [],
+        })
+        objects.append({
+            "id": RENDER_ID + 40, "name": "Tufts", "transform": {"position": vec(TRACK_WIDTH / 2 + 2.0, fall_height + 0.5, 0)},
+            "components": [{"type": "InstancedScatterRenderer", "fields": {
+                "Template": {"ref": RENDER_ID + 30}, "InstanceMaterial": "assets/materials/scatter",
+                "PaletteColors": [[0.3, 0.5, 0.25, 1], [0.42, 0.55, 0.2, 1], [0.25, 0.42, 0.3, 1]]}}],
+            "children": tufts,
+        })
+    return objects
+
+
 def build_scene(desc):
     if not isinstance(desc, dict):
         raise LevelError("the description must be a JSON object")
@@ -354,7 +435,7 @@ def build_scene(desc):
         "id": 2000, "name": "Terrain", "layer": TERRAIN_LAYER, "tag": "Ground", "static": True,
         "transform": {"position": vec(0, terrain_h - 0.5, length / 2.0 - 20.0)},
         "components": [{"type": "BoxCollider", "fields": {"size": vec(200, 1, length)}}],
-        "children": [],
+        "children": [visual(2001, (200, 1, length), "terrain")],
     })
     objects.append({
         "id": 2010, "name": "FallHeight", "static": True,
@@ -367,7 +448,7 @@ def build_scene(desc):
         "id": 2020, "name": "FinishObstacle", "layer": PROPS_LAYER, "static": True,
         "transform": {"position": vec(0, obstacle_h + 0.75, obstacle_z + 0.5)},
         "components": [{"type": "BoxCollider", "fields": {"size": vec(TRACK_WIDTH, 1.5, 1)}}],
-        "children": [{
+        "children": [visual(2022, (TRACK_WIDTH, 1.5, 1), "obstacle"), {
             "id": 2021, "name": "ContactZone",
             "transform": {"position": vec(0, 0.25, -1.5)},
             "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": vec(TRACK_WIDTH, 2.5, 2)}},
@@ -379,6 +460,7 @@ def build_scene(desc):
     objects.extend(contact_pads(desc, profile))
     objects.extend(flocks(desc, profile))
     objects.extend(dressing(desc, profile))
+    objects.extend(render_objects(desc, fall_height, length, end_z))
     return {"format": 1, "objects": objects}
 
 

@@ -4,6 +4,18 @@
 #include "world/CameraRig.h"
 #include "world/LevelDressing.h"
 #include "world/RunStateZones.h"
+#include "world/props/EventRelay.h"
+#include "world/render/ColorPalette.h"
+#include "world/render/ImageEffects.h"
+#include "world/render/InstancedScatterRenderer.h"
+#include "world/render/MeshTools.h"
+#include "world/render/PlanarWater.h"
+#include "world/render/ProfileShapes.h"
+#include "world/render/ShaderGlobals.h"
+#include "world/render/WaterFollower.h"
+#include "world/shadows/ShadowProjector.h"
+#include "world/shadows/ShadowProjectorManager.h"
+#include "world/shadows/ShadowReceiver.h"
 
 void RegisterWorldTypes(engine::TypeRegistry& registry) {
   registry.Register<CameraYawFollow>("CameraYawFollow");
@@ -22,4 +34,40 @@ void RegisterWorldTypes(engine::TypeRegistry& registry) {
   registry.Register<LevelModeSetter>("LevelModeSetter");
   registry.Register<AnimalFlock>("AnimalFlock");
   registry.Register<LevelDressing>("LevelDressing");
+  registry.Register<EventRelay>("EventRelay");
+  RegisterRenderingTypes(registry);
+}
+
+void RegisterRenderingTypes(engine::TypeRegistry& registry) {
+  registry.Register<WaterFollower>("WaterFollower");
+  registry.Register<Buoyancy>("Buoyancy");
+  registry.Register<PlanarWater>("PlanarWater");
+  registry.Register<ProfileShapes>("ProfileShapes");
+  registry.Register<PolygonMesh>("PolygonMesh");
+  registry.Register<InstancedScatterRenderer>("InstancedScatterRenderer");
+  registry.Register<ColorPalette>("ColorPalette");
+  registry.Register<AtlasCell>("AtlasCell");
+  registry.Register<MeshCombiner>("MeshCombiner");
+  registry.Register<MeshRebuilder>("MeshRebuilder");
+  registry.Register<BezierCurve>("BezierCurve");
+  registry.Register<GlobalShaderSettings>("GlobalShaderSettings");
+  registry.Register<GlobalShaderTexture>("GlobalShaderTexture");
+  registry.Register<GlobalTextureSetter>("GlobalTextureSetter");
+  registry.Register<ShaderKeywordHelper>("ShaderKeywordHelper");
+  registry.RegisterEnum<ShadowCullMode>("ShadowCullMode", {{"None", ShadowCullMode::None},
+                                                           {"RendererBounds", ShadowCullMode::RendererBounds},
+                                                           {"Extrusion", ShadowCullMode::Extrusion}});
+  registry.Register<ShadowProjectorManager>("ShadowProjectorManager");
+  registry.Register<ProjectorCameraAim>("ProjectorCameraAim");
+  registry.Register<ShadowProjector>("ShadowProjector");
+  registry.Register<ShadowReceiver>("ShadowReceiver");
+  registry.Register<ShadowTrigger>("ShadowTrigger");
+  registry.Register<MeshLibrary>("MeshLibrary");
+  registry.Register<BlitEffect>("BlitEffect");
+  registry.Register<GammaEffect>("GammaEffect");
+  registry.Register<RadialBlurEffect>("RadialBlurEffect");
+  registry.Register<CameraMotionBlur>("CameraMotionBlur");
+  registry.Register<ProjectionMatrixSetter>("ProjectionMatrixSetter");
+  registry.Register<CameraSortMode>("CameraSortMode");
+  registry.Register<CameraDepthTextureToggle>("CameraDepthTextureToggle");
 }

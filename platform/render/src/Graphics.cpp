@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "RenderBackend.h"
 #include "RenderState.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -48,14 +49,14 @@ Bounds WorldBounds(const Bounds& local, const Matrix4x4& m) {
   return Bounds(c, w * 2.0f);
 }
 
-void RecordRendererDraws(Renderer& r, CameraRenderRecord& rec) {
+void RecordRendererDraws(Renderer& r, std::vector<DrawRecord>& out) {
   const Ref<Mesh> mesh = r.drawnMesh();
   const std::vector<Ref<Material>> materials = r.sharedMaterials();
   const int layer = r.gameObject()->layer();
   const Matrix4x4 matrix = r.transform().localToWorldMatrix();
   const std::size_t count = std::max<std::size_t>(1, materials.size());
   for (std::size_t i = 0; i < count; ++i) {
-    DrawRecord d;
+    DrawRecord& d = out.emplace_back();
     d.mesh = mesh;
     d.matrix = matrix;
     d.material = i < materials.size() ? materials[i] : Ref<Material>();
@@ -67,7 +68,6 @@ void RecordRendererDraws(Renderer& r, CameraRenderRecord& rec) {
     d.pixelLightCount = QualitySettings::pixelLightCount();
     d.castShadows = r.shadowCastingMode() != ShadowCastingMode::Off;
     d.receiveShadows = r.receiveShadows();
-    rec.draws.push_back(std::move(d));
   }
 }
 
@@ -162,8 +162,20 @@ void RenderCamera(Camera& cam) {
   RenderTexture& target = targetRef ? *targetRef : RenderTexture::screenBuffer();
   target.EnsureCreated();
   rec().target = targetRef;
-  if (cam.clearFlags() == CameraClearFlags::SolidColor || cam.clearFlags() == CameraClearFlags::Skybox) {
-    target.Clear(cam.backgroundColor());
+  Backend& backend = ActiveBackend();
+  CameraPass pass;
+  pass.camera = &cam;
+  pass.target = &target;
+  pass.viewport = cam.pixelRect();
+  pass.clearColor = cam.clearFlags() == CameraClearFlags::SolidColor || cam.clearFlags() == CameraClearFlags::Skybox;
+  pass.clearDepth = cam.clearFlags() != CameraClearFlags::Nothing;
+  pass.color = cam.backgroundColor();
+  pass.view = rec().worldToCamera;
+  pass.projection = rec().projection;
+  pass.position = cam.transform().position();
+  pass.sortMode = cam.opaqueSortMode();
+  backend.BeginCamera(pass);
+  if (pass.clearColor) {
     rec().cleared = true;
     rec().clearColor = cam.backgroundColor();
     if (cam.clearFlags() == CameraClearFlags::Skybox) {
@@ -171,18 +183,31 @@ void RenderCamera(Camera& cam) {
       rec().skybox = own && own->enabled() && own->material() ? own->material() : RenderSettings::skybox();
     }
   }
+  const std::size_t level = static_cast<std::size_t>(s.renderDepth) - 1;
+  if (s.drawsByDepth.size() <= level) s.drawsByDepth.resize(level + 1);
+  if (s.drawListByDepth.size() <= level) s.drawListByDepth.resize(level + 1);
+  std::vector<DrawRecord>& own = s.drawsByDepth[level];
+  std::vector<const DrawRecord*>& list = s.drawListByDepth[level];
+  own.clear();
+  list.clear();
+  const bool collect = s.logEnabled || backend.drawsPixels();
   for (Renderer* r : culled) {
-    if (r->isDestroyed() || !s.logEnabled) continue;
-    rec().culled.emplace_back(r);
-    RecordRendererDraws(*r, rec());
+    if (r->isDestroyed() || !collect) continue;
+    if (s.logEnabled) rec().culled.emplace_back(r);
+    RecordRendererDraws(*r, own);
   }
+  for (const DrawRecord& d : own) list.push_back(&d);
   for (const QueuedDraw& q : s.queued) {
-    if (!s.logEnabled) break;
+    if (!collect) break;
     if (q.camera ? !(q.camera == self) : !LayerInMask(q.record.layer, mask)) continue;
-    if (q.record.mesh && !GeometryUtility::TestPlanesAABB(planes, WorldBounds(q.record.mesh->bounds(), q.record.matrix)))
+    if (q.record.mesh && q.record.instances.empty() &&
+        !GeometryUtility::TestPlanesAABB(planes, WorldBounds(q.record.mesh->bounds(), q.record.matrix)))
       continue;
-    rec().draws.push_back(q.record);
+    list.push_back(&q.record);
   }
+  if (s.logEnabled)
+    for (const DrawRecord* d : list) rec().draws.push_back(*d);
+  backend.DrawAll(pass, list);
   SendToObject(go, Message::OnPostRender, "OnPostRender", [](MonoBehaviour& m) { m.OnPostRender(); });
   RunImageEffects(cam, target, !targetRef);
 
@@ -236,6 +261,7 @@ void render::RenderFrame() {
   }
   UpdateVisibility();
   s.queued.clear();
+  ActiveBackend().EndFrame();
 }
 
 void Camera::Render() { render::detail::RenderCamera(*this); }
@@ -303,19 +329,9 @@ void Graphics::Blit(Ref<Texture> source, Ref<RenderTexture> dest, Ref<Material> 
   State& s = S();
   RenderTexture& dst = dest ? *dest : RenderTexture::screenBuffer();
   dst.EnsureCreated();
-  if (Texture* src = source.get()) {
+  if (Texture* src = source.get())
     if (auto* rt = dynamic_cast<RenderTexture*>(src)) rt->EnsureCreated();
-    const int sw = src->width(), sh = src->height(), dw = dst.width(), dh = dst.height();
-    if (src->hasPixels() && src != &dst) {
-      for (int y = 0; y < dh; ++y) {
-        const int sy = sh == dh ? y : static_cast<int>((static_cast<long long>(y) * 2 + 1) * sh / (2LL * dh));
-        for (int x = 0; x < dw; ++x) {
-          const int sx = sw == dw ? x : static_cast<int>((static_cast<long long>(x) * 2 + 1) * sw / (2LL * dw));
-          dst.WriteRawPixel(x, y, src->RawPixel(sx, sy));
-        }
-      }
-    }
-  }
+  ActiveBackend().Blit(source.get(), dst, material.get(), pass);
   if (s.logEnabled) {
     BlitRecord b{source, dest, material, pass};
     s.blits.push_back(b);

@@ -231,7 +231,14 @@ bool Material::IsKeywordEnabled(std::string_view keyword) const {
   return std::find(keywords_.begin(), keywords_.end(), keyword) != keywords_.end();
 }
 
-int Material::renderQueue() const { return renderQueue_ < 0 ? 2000 : renderQueue_; }
+int Material::renderQueue() const {
+  if (renderQueue_ >= 0) return renderQueue_;
+  if (shader_) {
+    const auto& programs = render::detail::S().programs;
+    if (const auto it = programs.find(shader_->name()); it != programs.end()) return it->second.queue;
+  }
+  return 2000;
+}
 
 void Material::CopyPropertiesFromMaterial(const Material& other) {
   props_ = other.props_;

@@ -7,6 +7,11 @@
 
 namespace engine {
 
+void Mesh::Changed() {
+  static std::uint64_t counter = 0;
+  revision_ = ++counter;
+}
+
 template <class V>
 bool Mesh::AcceptAttribute(const V& values, const char* name) const {
   if (values.empty() || values.size() == vertices_.size()) return true;
@@ -32,6 +37,7 @@ bool Mesh::IndicesFit(const std::vector<int>& triangles, std::size_t vertexCount
 }
 
 void Mesh::set_vertices(std::vector<Vector3> vertices) {
+  Changed();
   for (const auto& sub : submeshes_) {
     if (!IndicesFit(sub, vertices.size(), "Mesh.vertices")) return;
   }
@@ -51,24 +57,31 @@ void Mesh::set_vertices(std::vector<Vector3> vertices) {
 }
 
 void Mesh::set_normals(std::vector<Vector3> v) {
+  Changed();
   if (AcceptAttribute(v, "normals")) normals_ = std::move(v);
 }
 void Mesh::set_tangents(std::vector<Vector4> v) {
+  Changed();
   if (AcceptAttribute(v, "tangents")) tangents_ = std::move(v);
 }
 void Mesh::set_uv(std::vector<Vector2> v) {
+  Changed();
   if (AcceptAttribute(v, "uv")) uv_ = std::move(v);
 }
 void Mesh::set_uv2(std::vector<Vector2> v) {
+  Changed();
   if (AcceptAttribute(v, "uv2")) uv2_ = std::move(v);
 }
 void Mesh::set_uv3(std::vector<Vector2> v) {
+  Changed();
   if (AcceptAttribute(v, "uv3")) uv3_ = std::move(v);
 }
 void Mesh::set_colors(std::vector<Color> v) {
+  Changed();
   if (AcceptAttribute(v, "colors")) colors_ = std::move(v);
 }
 void Mesh::set_boneWeights(std::vector<BoneWeight> v) {
+  Changed();
   if (AcceptAttribute(v, "boneWeights")) boneWeights_ = std::move(v);
 }
 
@@ -80,6 +93,7 @@ std::vector<Color32> Mesh::colors32() const {
 }
 
 void Mesh::set_colors32(std::span<const Color32> colors) {
+  Changed();
   std::vector<Color> v;
   v.reserve(colors.size());
   for (const Color32& c : colors) v.push_back(static_cast<Color>(c));
@@ -93,12 +107,14 @@ std::vector<int> Mesh::triangles() const {
 }
 
 void Mesh::set_triangles(std::vector<int> triangles) {
+  Changed();
   if (!IndicesFit(triangles, vertices_.size(), "Mesh.triangles")) return;
   submeshes_.assign(1, std::move(triangles));
   RecalculateBounds();
 }
 
 void Mesh::set_subMeshCount(int count) {
+  Changed();
   if (count < 0) {
     Debug::LogError("Mesh.subMeshCount of mesh '" + name() + "': " + std::to_string(count) + " is negative");
     return;
@@ -107,6 +123,7 @@ void Mesh::set_subMeshCount(int count) {
 }
 
 void Mesh::SetTriangles(std::vector<int> triangles, int submesh, bool calculateBounds) {
+  Changed();
   if (submesh < 0 || submesh >= subMeshCount())
     throw IndexOutOfRange("Mesh.SetTriangles: submesh " + std::to_string(submesh) + " outside [0, " +
                           std::to_string(subMeshCount()) + ")");
@@ -136,6 +153,7 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::RecalculateNormals() {
+  Changed();
   std::vector<Vector3> sums(vertices_.size(), Vector3::zero());
   for (const auto& sub : submeshes_) {
     for (std::size_t i = 0; i + 2 < sub.size(); i += 3) {
@@ -153,6 +171,7 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::Clear(bool keepVertexLayout) {
+  Changed();
   vertices_.clear();
   normals_.clear();
   tangents_.clear();
@@ -167,6 +186,7 @@ void Mesh::Clear(bool keepVertexLayout) {
 }
 
 void Mesh::CombineMeshes(std::span<const CombineInstance> combine, bool mergeSubMeshes, bool useMatrices) {
+  Changed();
   struct {
     std::vector<Vector3> vertices_, normals_;
     std::vector<Vector4> tangents_;

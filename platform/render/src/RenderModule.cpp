@@ -1,6 +1,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "RenderBackend.h"
 #include "RenderState.h"
 #include "engine/Asset.h"
 #include "engine/Engine.h"
@@ -66,6 +67,86 @@ const std::pair<const char*, ShaderPropertyType> kPropertyTypes[] = {
     {"Texture", ShaderPropertyType::Texture}, {"Matrix", ShaderPropertyType::Matrix},
     {"Int", ShaderPropertyType::Int}};
 
+template <class E, std::size_t N>
+void ReadChoice(const json& d, const char* key, AssetLoadContext& c, const std::pair<const char*, E> (&table)[N], E& out) {
+  if (!d.contains(key)) return;
+  const json& v = d[key];
+  for (const auto& [text, value] : table)
+    if (v.is_string() && v.get<std::string>() == text) {
+      out = value;
+      return;
+    }
+  std::string names;
+  for (const auto& entry : table) names += std::string(names.empty() ? "" : ", ") + entry.first;
+  c.Error(key, "expected one of " + names);
+}
+
+// The drawing part of a stub: "program" (a GLSL file beside the stubs), "defines", "queue", "blend", "cull",
+// "ztest", "zwrite" and "globals" (defaults of global properties, as in "properties").
+void ReadProgramInfo(const json& d, AssetLoadContext& c, detail::ProgramInfo& info) {
+  using detail::BlendMode;
+  using detail::CullMode;
+  using detail::DepthTest;
+  static const std::pair<const char*, BlendMode> kBlend[] = {{"off", BlendMode::Off},
+                                                             {"alpha", BlendMode::Alpha},
+                                                             {"additive", BlendMode::Additive},
+                                                             {"premultiplied", BlendMode::Premultiplied},
+                                                             {"multiply", BlendMode::Multiply}};
+  static const std::pair<const char*, CullMode> kCull[] = {{"back", CullMode::Back}, {"front", CullMode::Front},
+                                                           {"off", CullMode::Off}};
+  static const std::pair<const char*, DepthTest> kDepth[] = {{"lequal", DepthTest::LessEqual},
+                                                             {"always", DepthTest::Always},
+                                                             {"less", DepthTest::Less},
+                                                             {"equal", DepthTest::Equal}};
+  if (d.contains("program")) {
+    const json& p = d["program"];
+    const std::string text = p.is_string() ? p.get<std::string>() : std::string();
+    if (text.empty() || text.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+      c.Error("program", "expected the name of a GLSL file (lower-case letters, digits, '_')");
+    else
+      info.program = text;
+  }
+  if (d.contains("defines")) {
+    if (!d["defines"].is_array()) c.Error("defines", "expected an array of names");
+    for (const json& v : d["defines"].is_array() ? d["defines"] : json::array()) {
+      if (!v.is_string() || v.get<std::string>().empty()) c.Error("defines", "expected an array of names");
+      else info.defines.push_back(v.get<std::string>());
+    }
+  }
+  if (d.contains("queue")) {
+    if (!d["queue"].is_number_integer() || d["queue"].get<int>() < 0 || d["queue"].get<int>() > 5000)
+      c.Error("queue", "expected an integer in [0, 5000]");
+    else
+      info.queue = d["queue"].get<int>();
+  }
+  ReadChoice(d, "blend", c, kBlend, info.blend);
+  ReadChoice(d, "cull", c, kCull, info.cull);
+  ReadChoice(d, "ztest", c, kDepth, info.ztest);
+  if (d.contains("zwrite")) {
+    if (!d["zwrite"].is_boolean()) c.Error("zwrite", "expected true or false");
+    else info.zwrite = d["zwrite"].get<bool>();
+  }
+  if (d.contains("globals")) {
+    if (!d["globals"].is_object()) {
+      c.Error("globals", "expected an object");
+      return;
+    }
+    for (const auto& [name, spec] : d["globals"].items()) {
+      const std::string field = "globals." + name;
+      const auto* it = spec.is_array() && spec.size() == 2 && spec[0].is_string()
+                           ? std::find_if(std::begin(kPropertyTypes), std::end(kPropertyTypes),
+                                          [&](const auto& p) { return spec[0].get<std::string>() == p.first; })
+                           : std::end(kPropertyTypes);
+      if (it == std::end(kPropertyTypes)) {
+        c.Error(field, "expected [type, default]");
+        continue;
+      }
+      if (auto v = ReadTypedValue(it->second, spec[1])) info.globalDefaults.Set(Shader::PropertyToID(name), *v);
+      else c.Error(field, "the default does not fit the type");
+    }
+  }
+}
+
 Ref<Shader> LoadShader(AssetLoadContext& c) {
   auto doc = c.ReadJson();
   if (!doc) return {};
@@ -108,8 +189,12 @@ Ref<Shader> LoadShader(AssetLoadContext& c) {
       }
     }
   }
+  detail::ProgramInfo info;
+  ReadProgramInfo(d, c, info);
   if (!c.ok()) return {};
-  return Shader::Register(d["name"].get<std::string>(), passCount, std::move(props));
+  const std::string name = d["name"].get<std::string>();
+  detail::S().programs[name] = std::move(info);
+  return Shader::Register(name, passCount, std::move(props));
 }
 
 Ref<Material> LoadMaterial(AssetLoadContext& c) {
@@ -497,6 +582,7 @@ Ref<RenderTexture> LoadRenderTexture(AssetLoadContext& c) {
 
 void LoadShaderStubs(const std::filesystem::path& dataDir) {
   const std::filesystem::path dir = dataDir / "assets" / "shaders";
+  detail::S().shaderDir = dir;
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) return;
   std::vector<std::filesystem::path> files;
@@ -560,14 +646,22 @@ void RegisterTypes(TypeRegistry& registry) {
   AssetRegistry::RegisterKind<Shader>(".shader.json", &LoadShader);
 }
 
-void Install(Engine& engine) {
+void Install(Engine& engine, const std::string& backend) {
+  detail::SelectBackend(backend);
   ResetAll();
   LoadShaderStubs(engine.options().dataDir);
   engine.AddPhaseHook(Phase::Rendering, [] { RenderFrame(); });
   engine.AddStaticReset([&engine] {
+    detail::ActiveBackend().ResetResources();
     ResetAll();
     LoadShaderStubs(engine.options().dataDir);
   });
 }
 
+}  // namespace engine::render
+
+namespace engine::render {
+std::string BackendName() { return detail::ActiveBackend().name(); }
+bool BackendDrawsPixels() { return detail::ActiveBackend().drawsPixels(); }
+void FinishDrawing() { detail::ActiveBackend().Finish(); }
 }  // namespace engine::render

@@ -2,6 +2,7 @@
 // Module-wide state of the null backend; reset by render::Install and the engine's static reset.
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,22 @@ struct QueuedDraw {
   Ref<Camera> camera;  // null: every camera whose mask has the layer
 };
 
+enum class BlendMode { Off, Alpha, Additive, Premultiplied, Multiply };
+enum class CullMode { Back, Front, Off };
+enum class DepthTest { LessEqual, Always, Less, Equal };
+
+// The drawing part of a shader stub: its GLSL program and fixed-function state.
+struct ProgramInfo {
+  std::string program;               // stem of assets/shaders/<program>.glsl; empty: the stub has none
+  std::vector<std::string> defines;  // added to every variant
+  int queue = 2000;
+  BlendMode blend = BlendMode::Off;
+  CullMode cull = CullMode::Back;
+  DepthTest ztest = DepthTest::LessEqual;
+  bool zwrite = true;
+  ShaderProperties globalDefaults;  // values of global properties the program reads while no one set them
+};
+
 struct TemporaryTexture {
   Ref<RenderTexture> texture;
   bool inUse = false;
@@ -30,6 +47,8 @@ struct State {
   ShaderProperties globals;
   std::vector<std::string> globalKeywords;
   std::map<std::string, Ref<Shader>, std::less<>> shaders;
+  std::map<std::string, ProgramInfo, std::less<>> programs;  // by shader name
+  std::filesystem::path shaderDir;
   std::vector<QueuedDraw> queued;
   std::vector<CameraRenderRecord> renders;
   std::vector<BlitRecord> blits;
@@ -41,7 +60,10 @@ struct State {
   std::vector<Ref<Renderer>> visibleLastFrame;
   // Reused buffers of the rendering phase; one culled list per nesting level of Camera.Render calls.
   std::vector<Camera*> cameras;
-  std::vector<std::vector<Renderer*>> culledByDepth;
+  // Deques: a nested render grows them while an outer level holds a reference to its own entry.
+  std::deque<std::vector<Renderer*>> culledByDepth;
+  std::deque<std::vector<DrawRecord>> drawsByDepth;
+  std::deque<std::vector<const DrawRecord*>> drawListByDepth;
   int renderDepth = 0;
   std::vector<Ref<Renderer>> visibilityCandidates, nowVisible;
   bool invertCulling = false;

@@ -29,7 +29,36 @@ int Wrap(int i, int size, TextureWrapMode mode) {
   return std::clamp(i, 0, size - 1);
 }
 
+Texture::GpuReader gpuReader = nullptr;
+
 }  // namespace
+
+void Texture::SetGpuReader(GpuReader reader) { gpuReader = reader; }
+
+void Texture::Changed() {
+  static std::uint64_t counter = 0;
+  revision_ = ++counter;
+}
+
+void Texture::StoreGpuPixels(std::span<const Color32> pixels) const {
+  gpuNewer_ = false;
+  fillPending_ = false;
+  if (floatStorage_) {
+    for (std::size_t i = 0; i < floats_.size() && i < pixels.size(); ++i) floats_[i] = static_cast<Color>(pixels[i]);
+  } else {
+    std::copy_n(pixels.begin(), std::min(pixels.size(), bytes_.size()), bytes_.begin());
+  }
+}
+
+void Texture::StoreGpuPixels(std::span<const Color> pixels) const {
+  gpuNewer_ = false;
+  fillPending_ = false;
+  if (floatStorage_) {
+    std::copy_n(pixels.begin(), std::min(pixels.size(), floats_.size()), floats_.begin());
+  } else {
+    for (std::size_t i = 0; i < bytes_.size() && i < pixels.size(); ++i) bytes_[i] = Color32(pixels[i]);
+  }
+}
 
 void Texture::Allocate(int width, int height, bool floatStorage, Color fill) {
   width_ = std::max(1, width);
@@ -37,6 +66,8 @@ void Texture::Allocate(int width, int height, bool floatStorage, Color fill) {
   floatStorage_ = floatStorage;
   const std::size_t n = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   fillPending_ = false;
+  gpuNewer_ = false;
+  Changed();
   bytes_.clear();
   floats_.clear();
   if (floatStorage_) {
@@ -48,6 +79,8 @@ void Texture::Allocate(int width, int height, bool floatStorage, Color fill) {
 
 void Texture::DropPixels() {
   fillPending_ = false;
+  gpuNewer_ = false;
+  Changed();
   bytes_.clear();
   bytes_.shrink_to_fit();
   floats_.clear();
@@ -72,6 +105,7 @@ void Texture::WriteRawPixel(int x, int y, Color c) {
   ApplyPendingFill();
   const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
   c = StoreFilter(c);
+  Changed();
   if (floatStorage_) {
     floats_[i] = c;
   } else {
@@ -82,9 +116,13 @@ void Texture::WriteRawPixel(int x, int y, Color c) {
 void Texture::FillRaw(Color c) {
   pendingFill_ = StoreFilter(c);
   fillPending_ = true;
+  gpuNewer_ = false;
+  Changed();
 }
 
 void Texture::ApplyPendingFill() const {
+  if (gpuNewer_ && gpuReader && hasPixels()) gpuReader(*this);
+  gpuNewer_ = false;
   if (!fillPending_) return;
   fillPending_ = false;
   if (floatStorage_) {

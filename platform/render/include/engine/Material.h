@@ -156,7 +156,7 @@ public:
   void set_shaderKeywords(std::vector<std::string> keywords) { keywords_ = std::move(keywords); }
 
   int passCount() const { return shader_ ? shader_->passCount() : 1; }
-  int renderQueue() const;  // -1 (from the shader) reads as 2000
+  int renderQueue() const;  // -1: the queue of the shader's stub (2000 without one)
   void set_renderQueue(int queue) { renderQueue_ = queue; }
   bool enableInstancing() const { return enableInstancing_; }
   void set_enableInstancing(bool value) { enableInstancing_ = value; }

@@ -75,6 +75,12 @@ public:
   // Read access without copies (engine internals, benchmarks).
   const std::vector<Vector3>& vertexData() const { return vertices_; }
   const std::vector<std::vector<int>>& submeshData() const { return submeshes_; }
+  const std::vector<Vector3>& normalData() const { return normals_; }
+  const std::vector<Vector2>& uvData() const { return uv_; }
+  const std::vector<Vector2>& uv2Data() const { return uv2_; }
+  const std::vector<Color>& colorData() const { return colors_; }
+  // Grows with every change of the vertex or index data (drawing backends re-upload on a change).
+  std::uint64_t revision() const { return revision_; }
 
 protected:
   Object* CloneObject() const override { return new Mesh(*this); }
@@ -83,6 +89,7 @@ private:
   Mesh(const Mesh&) = default;
   template <class V>
   bool AcceptAttribute(const V& values, const char* name) const;
+  void Changed();
   bool IndicesFit(const std::vector<int>& triangles, std::size_t vertexCount, const char* what) const;
 
   std::vector<Vector3> vertices_, normals_;
@@ -94,6 +101,7 @@ private:
   std::vector<std::vector<int>> submeshes_ = {{}};
   Bounds bounds_;
   bool dynamic_ = false;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace engine

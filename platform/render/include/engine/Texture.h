@@ -41,6 +41,19 @@ public:
     return bytes_;
   }
 
+  // Drawing backends keep a GPU copy. The revision grows with every write here; a backend that drew into
+  // its copy marks it newer, and the next access here first reads the pixels back through the reader.
+  std::uint64_t pixelRevision() const { return revision_; }
+  bool gpuCopyNewer() const { return gpuNewer_; }
+  void MarkGpuCopyNewer() const { gpuNewer_ = true; }
+  bool fillPending() const { return fillPending_; }
+  Color pendingFillColor() const { return pendingFill_; }
+  // The reader's answer: width * height pixels, row 0 first; the revision stays.
+  void StoreGpuPixels(std::span<const Color32> pixels) const;
+  void StoreGpuPixels(std::span<const Color> pixels) const;
+  using GpuReader = void (*)(const Texture&);
+  static void SetGpuReader(GpuReader reader);
+
 protected:
   Texture() = default;
   Texture(const Texture&) = default;
@@ -52,11 +65,14 @@ protected:
   int width_ = 0, height_ = 0;
 
 private:
-  void ApplyPendingFill() const;
+  void ApplyPendingFill() const;  // also reads a newer GPU copy back
+  void Changed();
 
   mutable std::vector<Color32> bytes_;
   mutable std::vector<Color> floats_;
   mutable bool fillPending_ = false;
+  mutable bool gpuNewer_ = false;
+  std::uint64_t revision_ = 0;
   Color pendingFill_;
   bool floatStorage_ = false;
   FilterMode filterMode_ = FilterMode::Bilinear;
