@@ -1,15 +1,22 @@
 #include "app/PlayRun.h"
 
+#include <algorithm>
+#include <cmath>
 #include <array>
 #include <memory>
+#include <vector>
 #include <ostream>
 
 #include "app/Runner.h"
 #include "app/Screenshot.h"
+#include "bike/AirTrickRotation.h"
 #include "bike/BikePhysics.h"
 #include "bike/BikeState.h"
 #include "bike/CrashDetector.h"
+#include "bike/ComboScorer.h"
 #include "bike/PlayerInput.h"
+#include "bike/TrickPopup.h"
+#include "bike/TrickSurface.h"
 #include "core/ChallengeManager.h"
 #include "core/GameManager.h"
 #include "core/PrefsBool.h"
@@ -19,6 +26,7 @@
 #include "ui/LevelInfoPanel.h"
 #include "ui/LevelMenuController.h"
 #include "core/GameTexts.h"
+#include "core/PrefsBool.h"
 #include "engine/Core.h"
 #include "engine/Input.h"
 #include "engine/InputScript.h"
@@ -38,10 +46,29 @@ struct RideObjects {
   engine::Ref<BikePhysics> physics;
   engine::Ref<CrashDetector> detector;
   engine::Ref<PlayerInput> input;
+  engine::Ref<ComboScorer> scorer;
+  engine::Ref<AirTrickRotation> rotation;
+  std::vector<engine::Ref<TrickZone>> zones;
+  std::vector<engine::Ref<TrickSurface>> surfaces;
   engine::Ref<ChallengeManager> challenges;
   engine::Ref<HudController> hud;
   engine::Ref<LevelInfoPanel> info;
   engine::Ref<LevelMenuController> menu;
+};
+
+// What the trick report needs from one frame to the next.
+struct TrickWatch {
+  bool manualHeld = false;
+  int manualType = 0;
+  float manualStart = 0.0f;
+  int groundTrick = 0;
+  float groundTrickStart = 0.0f;
+  float maxSpin = 0.0f;
+  float maxFlip = 0.0f;
+  int scoreBeforeLanding = 0;
+  std::string zoneTrick;
+  std::vector<std::string> pendingTricks;
+  std::vector<bool> recording;
 };
 
 // What the challenge tracking has shown and stored, to report each change once.
@@ -72,6 +99,8 @@ std::string Fixed(double value, int digits = 2) {
 }
 
 std::string Describe(engine::Vector3 v) { return "(" + Fixed(v.x) + ", " + Fixed(v.y) + ", " + Fixed(v.z) + ")"; }
+
+std::string_view TrickName(int id) { return TrickPopup::TrickName(id); }
 
 float SignedPitch(const engine::Transform& t) {
   float x = t.eulerAngles().x;
@@ -144,6 +173,7 @@ private:
       return Fail("unknown level '" + options_.level + "': it is not a level key of the scene list of " +
                   (options_.dataDir / "project.json").string());
     }
+    if (options_.unlockAll) PrefsBool::SetBool(texts::cloudkeys::kUnlockAll, true);
     // The persistent objects (game manager, challenge table, achievements) come up in the first scene.
     const std::string first = engine::ProjectSettings::Current().scenes.front();
     engine_->Start(first);
@@ -176,6 +206,12 @@ private:
     ride_.detector = engine::FindComponent<CrashDetector>(texts::objects::kBikeRoot);
     ride_.physics = engine::FindComponent<BikePhysics>(bodyPath);
     ride_.input = engine::FindComponent<PlayerInput>(texts::objects::kLevelManager);
+    ride_.scorer = engine::FindComponent<ComboScorer>(texts::objects::kBikeRoot);
+    ride_.rotation = engine::FindComponent<AirTrickRotation>(texts::objects::kBikeRoot);
+    ride_.zones = engine::Object::FindObjectsOfType<TrickZone>();
+    ride_.surfaces = engine::Object::FindObjectsOfType<TrickSurface>();
+    for (const auto& z : ride_.zones) trick_.recording.push_back(z->recordNextJump);
+    for (const auto& t : ride_.surfaces) trick_.recording.push_back(t->recordNextJump);
     ride_.challenges = engine::FindComponent<ChallengeManager>(texts::objects::kLevelManager);
     ride_.hud = engine::FindComponent<HudController>(texts::objects::kLevelManager);
     if (ride_.challenges) ride_.info = ride_.challenges->levelInfoPanel;
@@ -196,6 +232,7 @@ private:
   void Subscribe() {
     ride_.physics->onTakeOff.AddListener([this] {
       seen_.apexReported = false;
+      trick_.maxSpin = trick_.maxFlip = 0.0f;
       takeOffTime_ = engine::Time::time();
       Report("take-off at " + Describe(ride_.physics->transform().position()) + ", speed " +
              Fixed(ride_.physics->velocity.magnitude()));
@@ -207,20 +244,91 @@ private:
       Report("landing at " + Describe(ride_.physics->transform().position()) + ", pitch " +
              Fixed(SignedPitch(ride_.physics->transform()), 1) + ", spin " + Fixed(s.SpinAngle, 1) + ", flip " +
              Fixed(s.FlipAngle, 1) + ", air time " + Fixed(engine::Time::time() - takeOffTime_) + (s.IsCrashed ? ", crashed" : ""));
+      if (ride_.scorer) ReportLanding();
     });
+    if (ride_.scorer) {
+      ride_.scorer->onTrick.AddListener([this](TrickSegment step, int closed) {
+        trick_.pendingTricks.push_back(TrickPopup::BuildText(step, closed));
+      });
+      trick_.scoreBeforeLanding = ride_.state->Score;
+    }
     if (ride_.challenges) ReportTier();
     seenProgress_.stored = StoredFlags();
     seenProgress_.storedTier = StoredTier();
     seenProgress_.unlocked = UnlockFlags();
     ride_.detector->onCrash.AddListener([this] {
       ++result_.crashes;
+      if (ride_.scorer && (ride_.scorer->comboPoints > 0 || !ride_.scorer->current.tricks().empty() ||
+                           !ride_.scorer->combo.empty()))
+        Report("crash with an open combo: " + std::to_string(ride_.scorer->comboPoints) + " points x" +
+               Fixed(ride_.scorer->multiplier, 1));
       Report("crash, reason " + CrashReasonText(ride_.state->CrashReason) + " at " +
              Describe(ride_.physics->transform().position()));
     });
   }
 
+  void ReportLanding() {
+    const BikeState& s = *ride_.state;
+    Report("jump: spin reached " + Fixed(trick_.maxSpin, 0) + ", flip reached " + Fixed(trick_.maxFlip, 0) +
+           ", surface distance " + Fixed(s.SurfaceDistance));
+    if (s.Score != trick_.scoreBeforeLanding)
+      Report("banked " + std::to_string(s.Score - trick_.scoreBeforeLanding) + " at landing, score " +
+             std::to_string(s.Score));
+    trick_.scoreBeforeLanding = s.Score;
+  }
+
+  void PollTricks() {
+    const BikeState& s = *ride_.state;
+    const ComboScorer& scorer = *ride_.scorer;
+    const float now = engine::Time::time();
+    if (s.IsAirborne && ride_.rotation) {
+      trick_.maxSpin = std::max(trick_.maxSpin, std::abs(ride_.rotation->spinAngle));
+      trick_.maxFlip = std::max(trick_.maxFlip, std::abs(ride_.rotation->flipAngle));
+    }
+    for (const std::string& text : trick_.pendingTricks)
+      Report("trick: \"" + text + "\", combo " + std::to_string(scorer.comboPoints + scorer.surfaceBonus) + " x" +
+             Fixed(scorer.multiplier, 1));
+    trick_.pendingTricks.clear();
+    if (s.IsManualHeld && !trick_.manualHeld) {
+      trick_.manualType = s.ManualType;
+      trick_.manualStart = now;
+      Report(std::string(trick_.manualType == 2 ? "nose manual" : "manual") + " started");
+    } else if (!s.IsManualHeld && trick_.manualHeld) {
+      Report(std::string(trick_.manualType == 2 ? "nose manual" : "manual") + " ended after " +
+             Fixed(now - trick_.manualStart) + " s" + (s.ManualReleased ? " (taken into the air, not banked)" : ""));
+    }
+    trick_.manualHeld = s.IsManualHeld;
+    if (s.ZoneTrickName != trick_.zoneTrick) {
+      if (!s.ZoneTrickName.empty()) Report("trick zone " + s.ZoneTrickName + " took the jump");
+      trick_.zoneTrick = s.ZoneTrickName;
+    }
+    if (s.CurrentTrickId != 0 && trick_.groundTrick == 0) {
+      trick_.groundTrickStart = now;
+      Report("ground trick " + std::string(TrickName(39)) + " (" + std::to_string(s.CurrentTrickId) + ") started");
+    } else if (s.CurrentTrickId == 0 && trick_.groundTrick != 0) {
+      Report("ground trick " + std::string(TrickName(39)) + " ended after " + Fixed(now - trick_.groundTrickStart) + " s");
+    }
+    trick_.groundTrick = s.CurrentTrickId;
+    if (s.Score != trick_.scoreBeforeLanding && !s.IsAirborne) {
+      Report("banked " + std::to_string(s.Score - trick_.scoreBeforeLanding) + ", score " + std::to_string(s.Score));
+      trick_.scoreBeforeLanding = s.Score;
+    }
+    std::size_t i = 0;
+    for (const auto& z : ride_.zones) ReportRecording(i++, "trick zone", *z, z->referenceStart, z->referenceVelocity);
+    for (const auto& t : ride_.surfaces) ReportRecording(i++, "trick surface", *t, t->referenceStart, t->referenceVelocity);
+  }
+
+  template <class Piece>
+  void ReportRecording(std::size_t i, const char* kind, const Piece& piece, engine::Vector3 start, engine::Vector3 velocity) {
+    if (i >= trick_.recording.size() || !trick_.recording[i] || piece.recordNextJump) return;
+    trick_.recording[i] = false;
+    Report(std::string(kind) + " " + piece.gameObject()->name() + " recorded its reference: start " + Describe(start) +
+           ", velocity " + Describe(velocity));
+  }
+
   void Poll() {
     const BikeState& s = *ride_.state;
+    if (ride_.scorer) PollTricks();
     // The restart button of the HUD; the keyboard's own restart path exists only in the editor.
     if (engine::Input::GetButtonDown(texts::buttons::kRestart) && (s.IsRunning || s.IsCrashed))
       ride_.input->RequestRestart();
@@ -236,6 +344,7 @@ private:
     // Only the run reset clears the started flag.
     if (seen_.started && !s.HasStarted) {
       ++result_.restarts;
+      trick_.scoreBeforeLanding = s.Score;
       Report("restart at " + Describe(ride_.physics->transform().position()));
     }
     if (ride_.challenges) PollProgress();
@@ -369,6 +478,7 @@ private:
   std::unique_ptr<engine::Engine> engine_;
   RideObjects ride_;
   SeenFlags seen_;
+  TrickWatch trick_;
   SeenProgress seenProgress_;
   PlayResult result_;
   long frame_ = 1;

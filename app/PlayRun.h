@@ -18,6 +18,8 @@ struct PlayOptions {
   std::filesystem::path userDir;
   bool inMemoryStores = false;
   int seed = 1;
+  // Stores the master unlock-all flag before the level loads, as the hidden unlock button does.
+  bool unlockAll = false;
   bool editor = false;
   std::string render = "null";  // the command line gives auto
   std::filesystem::path screenshot;  // written after frame screenshotAt (default: the last frame)

@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
   playCommand->add_option("--data", play.dataDir, "data folder");
   playCommand->add_option("--user-dir", play.userDir, "folder of the stored progress");
   playCommand->add_flag("--in-memory-stores", play.inMemoryStores, "keep stores in memory only");
+  playCommand->add_flag("--unlock-all", play.unlockAll,
+                        "store the master unlock-all flag first (every ability: manuals, ground tricks, trick prompt)");
   playCommand->add_flag("--editor", play.editor, "report the editor (keyboard path, development keys)");
   playCommand->add_option("--render", play.render, "drawing backend: auto (OpenGL when available), gl or null")
       ->check(CLI::IsMember({"auto", "gl", "null"}));

@@ -7,6 +7,9 @@
 #include "bike/BikeState.h"
 #include "bike/CrashResetController.h"
 #include "core/GameTexts.h"
+#include "core/PrefsBool.h"
+#include "engine/Input.h"
+#include "engine/InputScript.h"
 #include "engine/Core.h"
 #include "engine/SceneManager.h"
 #include "support/CountingAllocator.h"
@@ -21,7 +24,8 @@ namespace {
 // persistent objects come from the first scene, as in the game.
 class RidingLevel {
 public:
-  explicit RidingLevel(const char* level) {
+  // With the tricks script the abilities are unlocked and the script starts the run itself.
+  RidingLevel(const char* level, bool tricks) {
     engine::Engine::Options options;
     options.dataDir = STUNTBIKE_DATA_DIR;
     options.inMemoryStores = true;
@@ -30,13 +34,17 @@ public:
     engine_ = std::make_unique<engine::Engine>(options);
     RegisterAllTypes(engine_->types());
     InstallModules(*engine_);
+    if (tricks) {
+      PrefsBool::SetBool(texts::cloudkeys::kUnlockAll, true);
+      engine::Input::SetSource(engine::ScriptedInputSource::Load(std::string(STUNTBIKE_DATA_DIR) + "/scripts/tricks_1-1.jsonl"));
+    }
     engine_->Start();
     engine_->RunFrame(kDt);
     engine::SceneManager::LoadScene(level);
     engine_->RunFrame(kDt);
     auto root = engine::GameObject::Find(texts::objects::kBikeRoot);
     state_ = root->GetComponent<BikeState>();
-    root->GetComponent<CrashResetController>()->StartRun();
+    if (!tricks) root->GetComponent<CrashResetController>()->StartRun();
   }
   ~RidingLevel() { engine::Debug::SetStderrEnabled(true); }
 
@@ -51,15 +59,15 @@ private:
 };
 
 // A fresh level whose bike is past its start push.
-void StartRiding(std::optional<RidingLevel>& level, const char* key) {
+void StartRiding(std::optional<RidingLevel>& level, const char* key, bool tricks) {
   level.reset();
-  level.emplace(key);
+  level.emplace(key, tricks);
   for (int i = 0; i < 30; ++i) level->Frame();
 }
 
-void RideLevel(benchmark::State& state, const char* key) {
+void RideLevel(benchmark::State& state, const char* key, bool tricks = false) {
   std::optional<RidingLevel> level;
-  StartRiding(level, key);
+  StartRiding(level, key, tricks);
   long long allocations = 0, frames = 0;
   for (auto _ : state) {
     const long long before = HeapAllocations();
@@ -68,7 +76,7 @@ void RideLevel(benchmark::State& state, const char* key) {
     frames += 1;
     if (!level->riding()) {
       state.PauseTiming();
-      StartRiding(level, key);
+      StartRiding(level, key, tricks);
       state.ResumeTiming();
     }
   }
@@ -78,6 +86,10 @@ void RideLevel(benchmark::State& state, const char* key) {
 
 void BM_RideLevel_1_1(benchmark::State& state) { RideLevel(state, "1-1"); }
 BENCHMARK(BM_RideLevel_1_1);
+
+// The shipped tricks script's ride of 1-1: spins, a ground trick, a manual and a flip, the rider animated.
+void BM_RideLevel_1_1_Tricks(benchmark::State& state) { RideLevel(state, "1-1", true); }
+BENCHMARK(BM_RideLevel_1_1_Tricks);
 
 // A world-1 level whose pick-ups, flocks and finish challenges are checked while it is ridden.
 void BM_RideLevel_Challenges(benchmark::State& state) { RideLevel(state, "1-3"); }

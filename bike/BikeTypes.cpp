@@ -1,12 +1,19 @@
 #include "bike/BikeTypes.h"
 
+#include "bike/AirTrickRotation.h"
 #include "bike/BikePhysics.h"
 #include "bike/BikeState.h"
 #include "bike/ComboScorer.h"
 #include "bike/CrashDetector.h"
 #include "bike/CrashResetController.h"
+#include "bike/ComboScorer.h"
 #include "bike/PlayerInput.h"
+#include "bike/RiderAnimationController.h"
 #include "bike/TouchJoystick.h"
+#include "bike/TrickAnimator.h"
+#include "bike/TrickController.h"
+#include "bike/TrickPopup.h"
+#include "bike/TrickSurface.h"
 
 void RegisterBikeTypes(engine::TypeRegistry& registry) {
   registry.Register<BikeState>("BikeState");
@@ -18,5 +25,13 @@ void RegisterBikeTypes(engine::TypeRegistry& registry) {
   registry.Register<CrashResetController>("CrashResetController");
   registry.Register<TouchJoystick>("TouchJoystick");
   registry.Register<PlayerInput>("PlayerInput");
+  registry.Register<TrickController>("TrickController");
+  registry.Register<AirTrickRotation>("AirTrickRotation");
   registry.Register<ComboScorer>("ComboScorer");
+  registry.Register<TrickAnimator>("TrickAnimator");
+  registry.Register<TrickEventBridge>("TrickEventBridge");
+  registry.Register<TrickPopup>("TrickPopup");
+  registry.Register<TrickSurface>("TrickSurface");
+  registry.Register<TrickZone>("TrickZone");
+  registry.Register<RiderAnimationController>("RiderAnimationController");
 }

@@ -1,15 +1,19 @@
 #include "bike/CrashResetController.h"
 
+#include "bike/AirTrickRotation.h"
 #include "bike/BikePhysics.h"
 #include "bike/BikeState.h"
 #include "bike/ComboScorer.h"
 #include "bike/CrashDetector.h"
+#include "bike/ComboScorer.h"
 #include "bike/PlayerInput.h"
+#include "bike/RiderAnimationController.h"
+#include "bike/TrickAnimator.h"
+#include "bike/TrickController.h"
 #include "core/BikeStateSnapshot.h"
 #include "core/ChallengeManager.h"
 #include "core/GameManager.h"
 #include "core/GameTexts.h"
-#include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "ui/HudController.h"
@@ -19,10 +23,14 @@
 void CrashResetController::Start() {
   bikeState = GetComponent<BikeState>();
   crashDetector = GetComponent<CrashDetector>();
+  riderAnimation = GetComponent<RiderAnimationController>();
+  airRotation = GetComponent<AirTrickRotation>();
+  comboScorer = GetComponent<ComboScorer>();
   playerInput = engine::FindComponent<PlayerInput>(texts::objects::kLevelManager);
+  trickAnimator = engine::FindComponent<TrickAnimator>(texts::objects::kLevelManager);
   hud = engine::FindComponent<HudController>(texts::objects::kLevelManager);
   riderModelObject = engine::GameObject::Find(texts::objects::kRiderModel);
-  comboScorer = GetComponent<ComboScorer>();
+  if (riderModelObject) trickEventBridge = riderModelObject->GetComponent<TrickEventBridge>();
   challenges = engine::FindComponent<ChallengeManager>(texts::objects::kLevelManager);
   cameraYawFollow = engine::FindComponent<CameraYawFollow>(texts::objects::kCameraRig);
   bikeTrails = engine::FindComponent<BikeTrailEffects>(texts::objects::kBikeTrails);
@@ -54,6 +62,7 @@ void CrashResetController::StartRun() {
   bikeState->IsRunning = true;
   bikeState->HasStarted = true;
   bikePhysics->BeginRide();
+  riderAnimation->StartRiding();
   playerInput->BeginInputDelay();
 }
 
@@ -67,11 +76,18 @@ void CrashResetController::ResetRun() {
   crashDetector->ResetDetector();
   bikeState->ResetState();
   bikePhysics->RestoreSnapshot();
+  trickController->ResetTricks();
   playerInput->ResetInput();
+  riderAnimation->ResetAnimator();
+  airRotation->ResetRotation();
   hud->Restart();
+  trickEventBridge->ResetBridge();
   comboScorer->ResetScore();
   bikeTrails->ResetTrails();
   cameraRefresher->Refresh();
+  trickAnimator->ResetTricks();
+  trickAnimator->StopPrompt();
+  trickAnimator->ShowPromptIfEnabled();
   stateSnapshot->Restore();
   bikeParticles->ResetEffects();
   challenges->ResetRun();
@@ -90,17 +106,13 @@ void CrashResetController::OnObstacleCrash(engine::Ref<engine::Transform> zone, 
   challenges->CheckNoCollectAtFinish();
   challenges->CheckEventLimitAtFinish();
   bikeState->IsObstacleCrashed = true;
+  riderAnimation->OnObstacleCrash();
   hud->OnCrash();
 }
 
-void CrashResetController::SetRiderSpeed(float speed) {
-  if (!riderModelObject) return;
-  if (auto animator = riderModelObject->GetComponent<engine::Animator>()) animator->speed = speed;
-}
+void CrashResetController::PauseRider() { riderAnimation->Freeze(); }
 
-void CrashResetController::PauseRider() { SetRiderSpeed(0.0f); }
-
-void CrashResetController::ResumeRider() { SetRiderSpeed(1.0f); }
+void CrashResetController::ResumeRider() { riderAnimation->Resume(); }
 
 void CrashResetController::DismissTutorialTip() {
   auto game = GameManager::Instance();
@@ -112,6 +124,7 @@ void CrashResetController::DismissTutorialTip() {
 
 void CrashResetController::Reflect(engine::TypeBuilder<CrashResetController>& type) {
   type.Field("bikePhysics", &CrashResetController::bikePhysics)
+      .Field("trickController", &CrashResetController::trickController)
       .Field("bikeAudio", &CrashResetController::bikeAudio)
       .Method("StartRun", &CrashResetController::StartRun)
       .Method("ResetRun", &CrashResetController::ResetRun)

@@ -3,6 +3,7 @@
 #include "engine/MonoBehaviour.h"
 #include "engine/Reflection.h"
 
+class AirTrickRotation;
 class BikeAudio;
 class BikeParticles;
 class BikePhysics;
@@ -16,6 +17,10 @@ class ComboScorer;
 class CrashDetector;
 class HudController;
 class PlayerInput;
+class RiderAnimationController;
+class TrickAnimator;
+class TrickController;
+class TrickEventBridge;
 
 // The run hub on the bike root: starts the run on the first input, applies the obstacle end,
 // pauses the rider for the pause menu and restarts the run in one fixed reset order.
@@ -24,8 +29,13 @@ public:
   engine::Ref<BikeState> bikeState;
   engine::Ref<PlayerInput> playerInput;
   engine::Ref<BikePhysics> bikePhysics;
+  engine::Ref<TrickController> trickController;
   engine::Ref<BikeAudio> bikeAudio;
+  engine::Ref<RiderAnimationController> riderAnimation;
+  engine::Ref<AirTrickRotation> airRotation;
+  engine::Ref<TrickAnimator> trickAnimator;
   engine::Ref<HudController> hud;
+  engine::Ref<TrickEventBridge> trickEventBridge;
   engine::Ref<ComboScorer> comboScorer;
   engine::Ref<ChallengeManager> challenges;
   engine::Ref<CameraYawFollow> cameraYawFollow;
@@ -50,7 +60,4 @@ public:
   engine::Coroutine EnableTricksRoutine();
 
   static void Reflect(engine::TypeBuilder<CrashResetController>& type);
-
-private:
-  void SetRiderSpeed(float speed);
 };

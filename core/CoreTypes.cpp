@@ -9,6 +9,7 @@
 #include "core/DeveloperReadouts.h"
 #include "core/ChallengeCsvLoader.h"
 #include "core/ChallengeDatabase.h"
+#include "core/ChallengeManager.h"
 #include "core/GameManager.h"
 #include "core/SavedData.h"
 #include "core/TrickSegment.h"

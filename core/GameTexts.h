@@ -88,6 +88,12 @@ inline constexpr std::string_view kCameraModes = "CameraModes";
 inline constexpr std::string_view kRideCamera = "RideCamera";
 inline constexpr std::string_view kCameraRefresher = "CameraRefresher";
 inline constexpr std::string_view kBikeTrails = "BikeTrails";
+inline constexpr std::string_view kBikeModel = "BikeModel";
+inline constexpr std::string_view kHudCanvas = "HudCanvas";
+inline constexpr std::string_view kTrickPrompt = "TrickPrompt";
+// Children of trick surfaces and trick zones that mark the ends of their segment.
+inline constexpr std::string_view kStartMarker = "Start";
+inline constexpr std::string_view kEndMarker = "End";
 }  // namespace objects
 
 // Tags and physics layers of a level scene.
@@ -201,7 +207,73 @@ inline constexpr std::string_view kTableRowPrefix = "Challenge table: row ";
 inline constexpr std::string_view kTableRowMiddle = " not read: ";
 inline constexpr std::string_view kTableMissing = "Challenge table: text asset not found: ";
 inline constexpr std::string_view kTableEmpty = "Challenge table: no challenges in ";
+inline constexpr std::string_view kSurfaceScaled = "TrickSurface: scale is not 1";
+inline constexpr std::string_view kSurfaceBadTakeOff = "TrickSurface: bad take-off";
+inline constexpr std::string_view kZoneScaled = "TrickZone: scale is not 1";
+inline constexpr std::string_view kNoTrickLevels = "ComboScorer: trick has no levels";
+inline constexpr std::string_view kComboScorerMessage = "ComboScorer: message";
 }  // namespace logs
+
+// Texts the combo scorer shows on the HUD.
+namespace combo {
+inline constexpr std::string_view kContactPrefix = "Contact +";
+inline constexpr int kTrickTimeDigits = 1;
+inline constexpr std::string_view kTrickTimeSuffix = "s";
+}  // namespace combo
+
+// The trick popup's words; the popup upper-cases the whole text it builds.
+namespace popup {
+inline constexpr std::string_view kContinuation = "+ ";
+inline constexpr std::string_view kLeftSpin = "reverse ";
+inline constexpr std::string_view kPartSeparator = " ";
+inline constexpr std::string_view kFrontFlip = "frontflip ";
+inline constexpr std::string_view kBackFlip = "backflip ";
+inline constexpr std::string_view kNameSeparator = " + ";
+inline constexpr std::string_view kSingle = "single";
+inline constexpr std::string_view kDouble = "double";
+inline constexpr std::string_view kTriple = "triple";
+inline constexpr std::string_view kQuadruple = "quadruple";
+inline constexpr std::string_view kMany = "multi";
+inline constexpr std::string_view kFallbackName = "trick";
+// Display names of ids 1 to 48 (index = id - 1); the unnamed ids show the fallback.
+inline constexpr std::array<std::string_view, 48> kTrickNames = {{
+    "tailwhip",        "barspin",         "superman",        "toboggan",       "hands free",     kFallbackName,
+    "tabletop",        "rocket",          "whirl",           "turndown",       "one hander",     "candybar",
+    "lookback",        "can can",         "seat grab",       "x up",           "double tailwhip", "triple tailwhip",
+    "quad tailwhip",   "mega tailwhip",   "double barspin",  "triple barspin", "quad barspin",   "mega barspin",
+    "double whirl",    "triple whirl",    "quad whirl",      "mega whirl",     "lazy boy",       "twister",
+    "double twister",  "triple twister",  "quad twister",    "quad twister",   kFallbackName,    kFallbackName,
+    kFallbackName,     kFallbackName,     "pivot",           "manual",         "heel clicker",   "bar twist",
+    "double bar twist", "triple bar twist", "quad bar twist", "mega bar twist", "cliffhanger",   "nose manual",
+}};
+}  // namespace popup
+
+// Parameter and state names of the rider's animator controller.
+namespace rider {
+inline constexpr std::string_view kRiding = "riding";
+inline constexpr std::string_view kManual = "manual";
+inline constexpr std::string_view kNoseManual = "noseManual";
+inline constexpr std::string_view kManualPose = "manualPose";
+inline constexpr std::string_view kNoseManualPose = "noseManualPose";
+inline constexpr std::string_view kAirborne = "airborne";
+inline constexpr std::string_view kObstacleHit = "obstacleHit";
+inline constexpr std::string_view kLanding = "landing";
+inline constexpr std::string_view kLandingVariant = "landingVariant";
+inline constexpr std::string_view kCue = "cue";
+inline constexpr std::string_view kBodyHeight = "bodyHeight";
+inline constexpr std::string_view kRotationPose = "rotationPose";
+inline constexpr std::string_view kRotationRate = "rotationRate";
+inline constexpr std::string_view kBlendA = "blendA";
+inline constexpr std::string_view kBlendB = "blendB";
+inline constexpr std::string_view kSway = "sway";
+inline constexpr std::string_view kSpare1 = "spare1";
+inline constexpr std::string_view kSpare2 = "spare2";
+inline constexpr std::string_view kTrickIndex = "trickIndex";
+inline constexpr std::string_view kTrickTrigger = "trickTrigger";
+inline constexpr std::string_view kTrickSpeed = "trickSpeed";
+inline constexpr std::string_view kIdle = "idle";
+inline constexpr std::string_view kIdleState = "Idle";
+}  // namespace rider
 
 // The challenge table: comma-separated text with a header line.
 namespace table {

@@ -6,6 +6,12 @@ The track runs along +z from the start; each segment continues where the previou
   {"ramp": L, "angle": A}          track rising (A > 0) or falling (A < 0) by A degrees over L
   {"gap": L, "drop": D}            no track over L; the next segment starts D lower (D may be negative)
 
+Trick pieces ("tricks", optional) sit on track segments, named by their 1-based number in "track":
+  "manuals": [{"on": N}]           marks a flat segment as a stretch for manuals
+  "zones": [{"on": N, "name": S,   a trick zone at the top end of ramp N; its reference take-off is
+             "reference": {...}}]  {"start": [0, y, z], "velocity": [0, vy, vz]} or {"record": true}
+  "surfaces": [{"on": N, ...}]     a trick surface at the top end of ramp N, with "launchYaw",
+                                   "launchTurnTime", "mirrorPose", "zoneName" and the same "reference"
 Challenge pieces, placed by their distance z along the track (height taken from the track there):
   "pickups": [{"group": G, "kind": "marker"|"item", "at": [z, ...], "x": X, "up": U, "y": Y}]
                                    a pick-up group object named G (the challenge's [G]) with one pick-up per z,
@@ -43,6 +49,7 @@ DRESSING_ID = 7000
 VISUAL_ID = 10000  # plus the id of the track box it draws
 RENDER_ID = 20000
 TUFT_ID = 30000
+TRICK_PIECE_ID = 8000
 
 
 class LevelError(Exception):
@@ -103,7 +110,7 @@ def track_box(object_id, name, z0, h0, length, angle):
     }
 
 
-def build_track(segments, profile=None):
+def build_track(segments, profile=None, placed=None):
     objects, z, h, next_id = [], 0.0, 0.0, 1000
     ramps = gaps = flats = 0
     profile = [] if profile is None else profile
@@ -133,11 +140,103 @@ def build_track(segments, profile=None):
             ramps += 1
             name = f"Ramp{ramps}"
         objects.append(track_box(next_id, name, z, h, length, angle))
-        profile.append((z, h, length, math.tan(math.radians(angle))))
+        if profile is not None:
+            profile.append((z, h, length, math.tan(math.radians(angle))))
+        if placed is not None:
+            placed[i + 1] = {"kind": kind, "name": name, "z0": z, "h0": h, "length": length, "angle": angle,
+                             "box": objects[-1]}
         next_id += 1
         z += length
         h += math.tan(math.radians(angle)) * length
     return objects, z, h
+
+
+ZONE_DEPTH = 3.0
+
+
+def trick_reference(piece, where):
+    ref = piece.get("reference")
+    if not isinstance(ref, dict):
+        raise LevelError(f"{where}: needs a 'reference' ({{'start', 'velocity'}} or {{'record': true}})")
+    if ref.get("record") is True:
+        return {"recordNextJump": True}
+    fields = {}
+    for key, field in (("start", "referenceStart"), ("velocity", "referenceVelocity")):
+        v = ref.get(key)
+        if not isinstance(v, list) or len(v) != 3 or not all(isinstance(x, (int, float)) and not isinstance(x, bool) for x in v):
+            raise LevelError(f"{where}: reference '{key}' must be three numbers")
+        fields[field] = vec(*v)
+    if "tolerance" in piece:
+        fields["tolerance"] = number(piece, "tolerance", where)
+    return fields
+
+
+def trick_volume(object_id, name, seg, component, fields):
+    """A trigger over the top end of a ramp, its origin at the lip, with the segment markers on its x axis."""
+    lip_z = seg["z0"] + seg["length"]
+    lip_h = seg["h0"] + math.tan(math.radians(seg["angle"])) * seg["length"]
+    half = TRACK_WIDTH / 2.0 - 0.5
+    return {
+        "id": object_id, "name": name, "static": True,
+        "transform": {"position": vec(0, lip_h, lip_z)},
+        "components": [
+            {"type": "BoxCollider", "fields": {"isTrigger": True, "center": vec(0, 1.0, -ZONE_DEPTH / 2.0),
+                                                "size": vec(TRACK_WIDTH, 3.0, ZONE_DEPTH)}},
+            {"type": component, "fields": fields},
+        ],
+        "children": [
+            {"id": object_id + 1, "name": "Start", "transform": {"position": vec(-half, 0, 0)}, "components": [], "children": []},
+            {"id": object_id + 2, "name": "End", "transform": {"position": vec(half, 0, 0)}, "components": [], "children": []},
+        ],
+    }
+
+
+def build_trick_pieces(desc, placed):
+    tricks = desc.get("tricks")
+    if tricks is None:
+        return []
+    if not isinstance(tricks, dict):
+        raise LevelError("'tricks' must be an object")
+    objects, next_id = [], TRICK_PIECE_ID
+
+    def segment(piece, where, kind):
+        if not isinstance(piece, dict):
+            raise LevelError(f"{where}: must be an object")
+        n = piece.get("on")
+        if isinstance(n, bool) or not isinstance(n, int) or n not in placed:
+            raise LevelError(f"{where}: 'on' must name a track segment with ground (1-based)")
+        seg = placed[n]
+        if kind == "ramp" and not (seg["kind"] == "ramp" and seg["angle"] > 0):
+            raise LevelError(f"{where}: segment {n} is not a rising ramp")
+        if kind == "flat" and seg["kind"] != "flat":
+            raise LevelError(f"{where}: segment {n} is not flat")
+        return seg
+
+    for i, piece in enumerate(tricks.get("manuals", [])):
+        seg = segment(piece, f"manual stretch {i + 1}", "flat")
+        seg["box"]["name"] = f"ManualStretch{i + 1}"
+    for i, piece in enumerate(tricks.get("zones", [])):
+        where = f"trick zone {i + 1}"
+        seg = segment(piece, where, "ramp")
+        name = piece.get("name")
+        if not isinstance(name, str) or not name:
+            raise LevelError(f"{where}: 'name' must be the zone's trick name")
+        fields = {"zoneName": name}
+        fields.update(trick_reference(piece, where))
+        objects.append(trick_volume(next_id, f"TrickZone{i + 1}", seg, "TrickZone", fields))
+        next_id += 10
+    for i, piece in enumerate(tricks.get("surfaces", [])):
+        where = f"trick surface {i + 1}"
+        seg = segment(piece, where, "ramp")
+        fields = {"launchYaw": number(piece, "launchYaw", where, 0.0),
+                  "launchTurnTime": number(piece, "launchTurnTime", where, 0.5),
+                  "mirrorPose": bool(piece.get("mirrorPose", False))}
+        if "zoneName" in piece:
+            fields["zoneName"] = str(piece["zoneName"])
+        fields.update(trick_reference(piece, where))
+        objects.append(trick_volume(next_id, f"TrickSurface{i + 1}", seg, "TrickSurface", fields))
+        next_id += 10
+    return objects
 
 
 def track_height(profile, z, where):
@@ -283,14 +382,28 @@ def bike_entry(desc):
     physics = {k: bike[k] for k in ("pushSpeed", "drag") if k in bike}
     state = {"ref": BIKE_ID, "component": "BikeState"}
     detector = {"ref": BIKE_ID, "component": "CrashDetector"}
+    tricks = {"ref": BIKE_ID, "component": "TrickController"}
+    rotation = {"ref": BIKE_ID, "component": "AirTrickRotation"}
+    scorer = {"ref": BIKE_ID, "component": "ComboScorer"}
+    rider = {"ref": BIKE_ID, "component": "RiderAnimationController"}
+    # The crash rules decide first; the rotation settles before the combo is banked.
     overrides = [{
         "path": "BikeBody", "component": "BikePhysics",
         "events": {
-            "onTakeOff": [{"target": state, "method": "SetAirborne", "arg": True}],
+            "onTakeOff": [
+                {"target": state, "method": "SetAirborne", "arg": True},
+                {"target": tricks, "method": "OnTakeOff"},
+                {"target": rotation, "method": "OnTakeOff"},
+                {"target": rider, "method": "ResetAirPose"},
+            ],
             "onLand": [
                 {"target": detector, "method": "CheckAngles"},
                 {"target": detector, "method": "CheckLandingRays", "arg": True},
                 {"target": state, "method": "SetAirborne", "arg": False},
+                {"target": rotation, "method": "OnLand"},
+                {"target": tricks, "method": "OnLanding"},
+                {"target": scorer, "method": "Land"},
+                {"target": rider, "method": "PlayLanding"},
             ],
         },
     }]
@@ -415,7 +528,9 @@ def build_scene(desc):
     if not isinstance(segments, list) or not segments:
         raise LevelError("'track' must be a non-empty list of segments")
     profile = []
-    track, end_z, end_h = build_track(segments, profile)
+    placed = {}
+    track, end_z, end_h = build_track(segments, profile, placed)
+    trick_pieces = build_trick_pieces(desc, placed)
     bike = bike_entry(desc)
 
     obstacle = desc.get("obstacle", {})
@@ -431,6 +546,7 @@ def build_scene(desc):
 
     objects = [base_entry(), bike, menu_entry()]
     objects.extend(track)
+    objects.extend(trick_pieces)
     objects.append({
         "id": 2000, "name": "Terrain", "layer": TERRAIN_LAYER, "tag": "Ground", "static": True,
         "transform": {"position": vec(0, terrain_h - 0.5, length / 2.0 - 20.0)},

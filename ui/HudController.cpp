@@ -38,6 +38,20 @@ void HudController::OnFocusRegained() {
   if (pauseMenu) pauseMenu->Close();
 }
 
+void HudController::ShowCombo(int points, float multiplier) {
+  comboPoints = points;
+  comboMultiplier = multiplier;
+}
+
+void HudController::ResetCombo() {
+  comboPoints = 0;
+  comboMultiplier = 1.0f;
+}
+
+void HudController::ShowMessage(const std::string& text, bool, int) { message = text; }
+
+void HudController::ShowTrickText() { ++trickTextShown; }
+
 void HudController::PostMessage(const std::string& text) {
   lastMessage = text;
   ++messagesPosted;
@@ -57,6 +71,8 @@ void HudController::Reflect(engine::TypeBuilder<HudController>& type) {
       .Method("OnFocusLost", &HudController::OnFocusLost)
       .Method("OnFocusReturned", &HudController::OnFocusReturned)
       .Method("OnFocusRegained", &HudController::OnFocusRegained)
+      .Method("ResetCombo", &HudController::ResetCombo)
+      .Method("ShowTrickText", &HudController::ShowTrickText)
       .Method("PostMessage", &HudController::PostMessage)
       .Method("PopChallengeIcon", &HudController::PopChallengeIcon)
       .Method("PopChallengeIconOnce", &HudController::PopChallengeIconOnce);
@@ -72,11 +88,20 @@ void TutorialController::OnTrickInputAgain() {
 
 void TutorialController::DismissStartTip() { startTipDismissed = true; }
 
+void TutorialController::OnAirTrickTip() { ++airTrickTips; }
+
 void TutorialController::Reflect(engine::TypeBuilder<TutorialController>& type) {
   type.Field("IsFirstLevel", &TutorialController::IsFirstLevel)
       .Field("LessonActive", &TutorialController::LessonActive)
       .Method("OnSteerInput", &TutorialController::OnSteerInput)
       .Method("OnTrickInput", &TutorialController::OnTrickInput)
       .Method("OnTrickInputAgain", &TutorialController::OnTrickInputAgain)
-      .Method("DismissStartTip", &TutorialController::DismissStartTip);
+      .Method("DismissStartTip", &TutorialController::DismissStartTip)
+      .Method("OnAirTrickTip", &TutorialController::OnAirTrickTip);
+}
+
+void LevelHintPanel::ShowTrickZoneHint() { ++trickZoneHints; }
+
+void LevelHintPanel::Reflect(engine::TypeBuilder<LevelHintPanel>& type) {
+  type.Method("ShowTrickZoneHint", &LevelHintPanel::ShowTrickZoneHint);
 }

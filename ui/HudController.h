@@ -16,6 +16,10 @@ public:
   engine::Ref<PauseMenu> pauseMenu;
   bool hintVisible = true;
   int score = 0;
+  int comboPoints = 0;
+  float comboMultiplier = 1.0f;
+  std::string message;
+  int trickTextShown = 0;
   std::string lastMessage;
   int messagesPosted = 0;
   int challengeIconPops = 0;
@@ -29,6 +33,10 @@ public:
   void OnFocusLost();
   void OnFocusReturned();
   void OnFocusRegained();
+  void ShowCombo(int points, float multiplier);
+  void ResetCombo();
+  void ShowMessage(const std::string& text, bool highlight, int slot);
+  void ShowTrickText();
   void PostMessage(const std::string& text);
   void PopChallengeIcon();
   void PopChallengeIconOnce();
@@ -45,11 +53,23 @@ public:
   bool TrickTipAgainShown = false;
   bool steerTipShown = false;
   bool startTipDismissed = false;
+  int airTrickTips = 0;
 
   void OnSteerInput();
   void OnTrickInput();
   void OnTrickInputAgain();
   void DismissStartTip();
+  void OnAirTrickTip();
 
   static void Reflect(engine::TypeBuilder<TutorialController>& type);
+};
+
+// The level hint banner on the HUD canvas; the trick zone asks it for its hint after a bad take-off.
+class LevelHintPanel : public engine::MonoBehaviour {
+public:
+  int trickZoneHints = 0;
+
+  void ShowTrickZoneHint();
+
+  static void Reflect(engine::TypeBuilder<LevelHintPanel>& type);
 };

@@ -44,6 +44,7 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<OnOffLabel>("OnOffLabel");
   registry.Register<ScoreCounterText>("ScoreCounterText");
   registry.Register<ShowPanelOnStart>("ShowPanelOnStart");
+  registry.Register<LevelHintPanel>("LevelHintPanel");
 
   // The level panels, results, screens and pause.
   registry.Register<LevelInfoPanel>("LevelInfoPanel");

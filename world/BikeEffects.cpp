@@ -29,6 +29,13 @@ void BikeAudio::PlayHitSound() {
   if (auto clip = RandomCrashClip()) effectSource->PlayOneShot(clip, 0.2f);
 }
 
+void BikeAudio::PlayFlipSound() { ++flipSounds; }
+void BikeAudio::PlaySpinSound() { ++spinSounds; }
+void BikeAudio::PlayTrickSound() { ++trickSounds; }
+void BikeAudio::PlayComboSound() { ++comboSounds; }
+void BikeAudio::PlayTrickLoop() { trickLoopOn = true; }
+void BikeAudio::StopTrickLoop() { trickLoopOn = false; }
+
 engine::Ref<engine::AudioClip> BikeAudio::RandomCrashClip() const {
   if (crashClips.empty()) return {};
   return crashClips[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(crashClips.size())))];

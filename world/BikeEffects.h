@@ -14,9 +14,22 @@ public:
   engine::Ref<engine::AudioClip> obstacleClip;
   std::vector<engine::Ref<engine::AudioClip>> crashClips;
 
+  // Trick sounds: counted until the bike audio's clips and loops come with its own component.
+  int flipSounds = 0;
+  int spinSounds = 0;
+  int trickSounds = 0;
+  int comboSounds = 0;
+  bool trickLoopOn = false;
+
   void PlayObstacleSound();
   void PlayCrashSound();
   void PlayHitSound();
+  void PlayFlipSound();
+  void PlaySpinSound();
+  void PlayTrickSound();
+  void PlayComboSound();
+  void PlayTrickLoop();
+  void StopTrickLoop();
 
   static void Reflect(engine::TypeBuilder<BikeAudio>& type);
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/PlayRun.h"
+#include "bike/AirTrickRotation.h"
 #include "bike/BikeState.h"
 #include "core/GameTexts.h"
 #include "engine/GameObject.h"
@@ -57,14 +58,14 @@ TEST_F(PlayRunTest, BadLandingCrashesAndRestartRidesAgain) {
                          "{\"frame\": 332, \"key\": \"R\", \"action\": \"up\"}\n"
                          "{\"frame\": 360, \"touch\": 0, \"phase\": \"began\", \"x\": 300, \"y\": 500}\n"
                          "{\"frame\": 364, \"touch\": 0, \"phase\": \"ended\", \"x\": 300, \"y\": 500}\n");
-  options.frames = 1300;
+  options.frames = 1700;
   bool spun = false;
   // The first jump comes down half a turn out of line: the landing must not survive it.
   options.afterFrame = [&spun](long) {
     auto root = engine::GameObject::Find(texts::objects::kBikeRoot);
     auto state = root->GetComponent<BikeState>();
     if (!spun && state->IsAirborne) {
-      state->SpinAngle = 90.0f;
+      root->GetComponent<AirTrickRotation>()->spinAngle = 90.0f;
       spun = true;
     }
   };
@@ -98,6 +99,48 @@ TEST_F(PlayRunTest, BadSetupIsRefusedWithExitCode2) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(out.str().find(c.message), std::string::npos) << out.str();
   }
+}
+
+TEST_F(PlayRunTest, ShippedTricksScriptBanksItsTricks) {
+  options.script = fs::path(STUNTBIKE_DATA_DIR) / "scripts" / "tricks_1-1.jsonl";
+  options.unlockAll = true;
+  options.frames = 1800;
+  const PlayResult r = PlayLevel(options, out);
+  ASSERT_EQ(r.exitCode, 0) << out.str();
+  EXPECT_TRUE(r.reachedObstacle) << out.str();
+  EXPECT_EQ(r.crashes, 0) << out.str();
+  EXPECT_GT(r.score, 0) << out.str();
+  const std::string text = out.str();
+  for (const char* line : {"trick: \"360 \"", "jump: spin reached 3", "trick: \"PIVOT\"", "ground trick pivot (7) started",
+                           "trick: \"MANUAL\"", "manual ended after 1.", "trick: \"FRONTFLIP \"", "flip reached 3",
+                           "trick zone plaza took the jump", "banked "})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  EXPECT_NE(text.find("score " + std::to_string(r.score) + "\n"), std::string::npos) << "the final line carries the banked score";
+}
+
+TEST_F(PlayRunTest, ACrashLosesTheOpenCombo) {
+  options.script = Write("crash.jsonl",
+                         "{\"frame\": 20, \"touch\": 0, \"phase\": \"began\", \"x\": 1800, \"y\": 500}\n"
+                         "{\"frame\": 24, \"touch\": 0, \"phase\": \"ended\", \"x\": 1800, \"y\": 500}\n"
+                         "{\"frame\": 228, \"touch\": 1, \"phase\": \"began\", \"x\": 1800, \"y\": 500}\n"
+                         "{\"frame\": 229, \"touch\": 1, \"phase\": \"moved\", \"x\": 2000, \"y\": 500}\n"
+                         "{\"frame\": 230, \"touch\": 1, \"phase\": \"ended\", \"x\": 2000, \"y\": 500}\n"
+                         "{\"frame\": 300, \"key\": \"R\", \"action\": \"down\"}\n"
+                         "{\"frame\": 302, \"key\": \"R\", \"action\": \"up\"}\n");
+  options.frames = 320;
+  const PlayResult r = PlayLevel(options, out);
+  ASSERT_EQ(r.exitCode, 0) << out.str();
+  EXPECT_EQ(r.crashes, 1) << out.str();
+  EXPECT_NE(out.str().find("crash with an open combo: "), std::string::npos) << out.str();
+  EXPECT_EQ(r.restarts, 1) << out.str();
+  EXPECT_EQ(r.score, 0) << "the restart drops what the crashed run banked\n" << out.str();
+}
+
+TEST_F(PlayRunTest, ShippedRiderRigIsWhatTheRiderToolWrites) {
+  const fs::path root = fs::path(STUNTBIKE_SOURCE_DIR);
+  const std::string command = "python3 " + (root / "tools" / "make_rider.py").string() + " --check";
+  ASSERT_EQ(std::system("python3 --version > /dev/null 2>&1"), 0) << "python3 is needed to check the rider tool's output";
+  EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 TEST_F(PlayRunTest, ShippedLevelScenesAreWhatTheLevelToolWrites) {

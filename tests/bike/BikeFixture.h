@@ -2,20 +2,31 @@
 #include <string>
 #include <vector>
 
+#include "bike/AirTrickRotation.h"
 #include "bike/BikePhysics.h"
 #include "bike/ComboScorer.h"
 #include "bike/BikeState.h"
 #include "bike/BikeTypes.h"
 #include "bike/CrashDetector.h"
 #include "bike/CrashResetController.h"
+#include "bike/ComboScorer.h"
 #include "bike/PlayerInput.h"
+#include "bike/RiderAnimationController.h"
 #include "bike/TouchJoystick.h"
+#include "bike/TrickAnimator.h"
+#include "bike/TrickController.h"
+#include "bike/TrickPopup.h"
+#include "bike/TrickSurface.h"
 #include "core/AchievementManager.h"
 #include "core/BikeStateSnapshot.h"
 #include "core/ChallengeManager.h"
 #include "core/CoreTypes.h"
 #include "core/GameTexts.h"
+#include "engine/Animator.h"
+#include "engine/Animation.h"
+#include "engine/Asset.h"
 #include "engine/Physics.h"
+#include "engine/Render.h"
 #include "engine/ProjectSettings.h"
 #include "engine/Time.h"
 #include "engine/tween/Tween.h"
@@ -35,7 +46,14 @@ class ChallengeTrackingDouble : public ChallengeManager {
 public:
   int resets = 0;
   int takeOffs() const { return takeOffCount; }
-  void Start() override {}
+  // No table and no panels, but the references the combo scorer's checks read.
+  void Start() override {
+    if (auto root = engine::GameObject::Find(texts::objects::kBikeRoot)) {
+      comboScorer = root->GetComponent<ComboScorer>();
+      bikeState = root->GetComponent<BikeState>();
+    }
+    hud = engine::FindComponent<HudController>(texts::objects::kLevelManager);
+  }
   void LateUpdate() override {}
   void ResetRun() override {
     ++resets;
@@ -50,6 +68,8 @@ protected:
     engine::physics::RegisterTypes(registry);
     engine::ui::RegisterTypes(registry);
     engine::tween::RegisterTypes(registry);
+    engine::RegisterAnimTypes(registry);
+    engine::render::RegisterTypes(registry);
     RegisterGameStateTypes(registry);
     RegisterBikeTypes(registry);
     RegisterUiTypes(registry);
@@ -118,6 +138,36 @@ protected:
     hub->bikeAudio = audio;
     Spawn(std::string(texts::objects::kBikeFollow));
 
+    // The shipped rider rig (pivots, bike model, rider model with its animator and bones).
+    auto rigPrefab = engine::LoadAsset<engine::GameObject>("prefabs/rider");
+    rig = engine::Object::Instantiate(rigPrefab, engine::Ref<engine::Transform>(&body->transform()));
+    rig->set_name("SpinPivot");
+    engine::Transform& rigT = rig->transform();
+    auto bone = [&rigT](std::string_view path) { return rigT.Find(path); };
+    riderModel = bone("FlipPivot/BikeModel/RiderModel")->gameObject();
+    riderAnimator = riderModel->GetComponent<engine::Animator>();
+    bridge = riderModel->GetComponent<TrickEventBridge>();
+
+    tricks = rootGo->AddComponent<TrickController>();
+    tricks->bikePhysics = physics;
+    tricks->turnRate = 60.0f;
+    tricks->speedGain = 4.0f;
+    tricks->maxSpeed = 0.4f;
+    tricks->edgeMask = engine::LayerMask(1 << texts::layers::kTrickSurface);
+    hub->trickController = tricks;
+    rotation = rootGo->AddComponent<AirTrickRotation>();
+    rotation->spinPivot = engine::Ref<engine::Transform>(&rigT);
+    rotation->flipPivot = bone("FlipPivot");
+    rotation->bikePhysics = physics;
+    rider = rootGo->AddComponent<RiderAnimationController>();
+    rider->riderAnimator = riderAnimator;
+    rider->airReference = bone("FlipPivot/BikeModel/RiderModel/AirReference");
+    rider->leanBone = bone("FlipPivot/BikeModel/RiderModel/LeanBone");
+    rider->manualBone = bone("FlipPivot/BikeModel/RiderModel/LeanBone/ManualBone");
+    rider->noseManualBone = bone("FlipPivot/BikeModel/RiderModel/LeanBone/ManualBone/NoseManualBone");
+    rider->wheelTransformX = bone("FlipPivot/BikeModel/FrontWheel");
+    rider->wheelTransformZ = bone("FlipPivot/BikeModel/RearWheel");
+
     auto modesGo = Spawn(std::string(texts::objects::kCameraModes));
     modes = modesGo->AddComponent<CameraModeSwitcher>();
     yaw = Spawn<CameraYawFollow>(std::string(texts::objects::kCameraRig));
@@ -127,9 +177,19 @@ protected:
     auto manager = Spawn(std::string(texts::objects::kLevelManager));
     input = manager->AddComponent<PlayerInput>();
     hud = manager->AddComponent<HudController>();
+    trickAnimator = manager->AddComponent<TrickAnimator>();
     tracking = manager->AddComponent<ChallengeTrackingDouble>();
     auto canvasGo = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>("HudCanvas");
     canvasGo->AddComponent<engine::ui::Canvas>();
+    hints = canvasGo->AddComponent<LevelHintPanel>();
+    canvasGo->SetActive(false);
+    popup = canvasGo->AddComponent<TrickPopup>();
+    for (int i = 0; i < 4; ++i) {
+      auto labelGo = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>("TrickLabel" + std::to_string(i + 1));
+      labelGo->transform().SetParent(engine::Ref<engine::Transform>(&canvasGo->transform()), false);
+      popup->labels[static_cast<std::size_t>(i)] = labelGo->AddComponent<engine::TextMeshProUGUI>();
+    }
+    canvasGo->SetActive(true);
     left = Stick(std::string(texts::objects::kStickLeft), canvasGo, true, engine::Vector3(200.0f, 200.0f, 0.0f));
     right = Stick(std::string(texts::objects::kStickRight), canvasGo, false, engine::Vector3(900.0f, 200.0f, 0.0f));
   }
@@ -144,6 +204,26 @@ protected:
     stick->continuousDirection = continuous;
     stick->directionMode = 0;
     return stick;
+  }
+
+  // The scene wiring of the bike's take-off and landing, in the order the level tool writes it
+  // (tests of the bare motion step wire their own).
+  void WireBikeEvents() {
+    physics->onTakeOff.AddListener([this] {
+      state->SetAirborne(true);
+      tricks->OnTakeOff();
+      rotation->OnTakeOff();
+      rider->ResetAirPose();
+    });
+    physics->onLand.AddListener([this] {
+      detector->CheckAngles();
+      detector->CheckLandingRays(true);
+      state->SetAirborne(false);
+      rotation->OnLand();
+      tricks->OnLanding();
+      scorer->Land();
+      rider->PlayLanding();
+    });
   }
 
   // One fixed step per frame.
@@ -166,6 +246,16 @@ protected:
   engine::Ref<HudController> hud;
   engine::Ref<TouchJoystick> left;
   engine::Ref<TouchJoystick> right;
+  engine::Ref<engine::GameObject> rig;
+  engine::Ref<engine::GameObject> riderModel;
+  engine::Ref<engine::Animator> riderAnimator;
+  engine::Ref<TrickEventBridge> bridge;
+  engine::Ref<TrickController> tricks;
+  engine::Ref<AirTrickRotation> rotation;
+  engine::Ref<RiderAnimationController> rider;
+  engine::Ref<TrickAnimator> trickAnimator;
+  engine::Ref<LevelHintPanel> hints;
+  engine::Ref<TrickPopup> popup;
   engine::Ref<AchievementManager> achievements;
   engine::Ref<ComboScorer> scorer;
   engine::Ref<BikeStateSnapshot> snapshot;

@@ -46,9 +46,42 @@ public:
   void ResetEffects() override { Record("BikeParticles.ResetEffects"), BikeParticles::ResetEffects(); }
 };
 
+class RecordingTricks : public TrickController {
+public:
+  void Start() override {}
+  void Update() override {}
+  void FixedUpdate() override {}
+  void ResetTricks() override { Record("TrickController.ResetTricks"); }
+};
+class RecordingRider : public RiderAnimationController {
+public:
+  void Start() override {}
+  void Update() override {}
+  void ResetAnimator() override { Record("RiderAnimationController.ResetAnimator"); }
+};
+class RecordingRotation : public AirTrickRotation {
+public:
+  void Start() override {}
+  void Update() override {}
+  void LateUpdate() override {}
+  void ResetRotation() override { Record("AirTrickRotation.ResetRotation"); }
+};
+class RecordingBridge : public TrickEventBridge {
+public:
+  void ResetBridge() override { Record("TrickEventBridge.ResetBridge"); }
+};
 class RecordingScorer : public ComboScorer {
 public:
-  void ResetScore() override { Record("ComboScorer.ResetScore"), ComboScorer::ResetScore(); }
+  void Start() override {}
+  void Update() override {}
+  void LateUpdate() override {}
+  void ResetScore() override { Record("ComboScorer.ResetScore"); }
+};
+class RecordingTrickAnimator : public TrickAnimator {
+public:
+  void ResetTricks() override { Record("TrickAnimator.ResetTricks"); }
+  void StopPrompt() override { Record("TrickAnimator.StopPrompt"); }
+  void ShowPromptIfEnabled() override { Record("TrickAnimator.ShowPromptIfEnabled"); }
 };
 class RecordingSnapshot : public BikeStateSnapshot {
 public:
@@ -71,7 +104,12 @@ protected:
     r.Register<RecordingTrails, BikeTrailEffects>("RecordingTrails");
     r.Register<RecordingRefresher, CameraRefresher>("RecordingRefresher");
     r.Register<RecordingParticles, BikeParticles>("RecordingParticles");
+    r.Register<RecordingTricks, TrickController>("RecordingTricks");
+    r.Register<RecordingRider, RiderAnimationController>("RecordingRider");
+    r.Register<RecordingRotation, AirTrickRotation>("RecordingRotation");
+    r.Register<RecordingBridge, TrickEventBridge>("RecordingBridge");
     r.Register<RecordingScorer, ComboScorer>("RecordingScorer");
+    r.Register<RecordingTrickAnimator, TrickAnimator>("RecordingTrickAnimator");
     r.Register<RecordingSnapshot, BikeStateSnapshot>("RecordingSnapshot");
     r.Register<RecordingChallenges, ChallengeTrackingDouble>("RecordingChallenges");
   }
@@ -92,7 +130,11 @@ TEST_F(CrashResetControllerTest, ResetRunCallsEachStepInItsOrder) {
   root->AddComponent<RecordingDetector>();
   auto resetter = root->AddComponent<CrashResetController>();
   root->AddComponent<RecordingParticles>();
+  root->AddComponent<RecordingRider>();
+  root->AddComponent<RecordingRotation>();
   root->AddComponent<RecordingScorer>();
+  resetter->trickController = root->AddComponent<RecordingTricks>();
+  Spawn(std::string(texts::objects::kRiderModel))->AddComponent<RecordingBridge>()->set_enabled(false);
   root->AddComponent<RecordingSnapshot>();
   auto body = Spawn(std::string(texts::objects::kBikeBody), engine::Ref<engine::Transform>(&root->transform()));
   body->transform().set_position(Vector3(0.0f, 5.0f, 0.0f));
@@ -104,6 +146,7 @@ TEST_F(CrashResetControllerTest, ResetRunCallsEachStepInItsOrder) {
   auto manager = Spawn(std::string(texts::objects::kLevelManager));
   manager->AddComponent<RecordingInput>();
   manager->AddComponent<RecordingHud>();
+  manager->AddComponent<RecordingTrickAnimator>()->set_enabled(false);
   manager->AddComponent<RecordingChallenges>();
   for (auto name : {texts::objects::kStickLeft, texts::objects::kStickRight}) Spawn<TouchJoystick>(std::string(name));
   Step(2);
@@ -112,9 +155,12 @@ TEST_F(CrashResetControllerTest, ResetRunCallsEachStepInItsOrder) {
   resetter->ResetRun();
   EXPECT_EQ(steps, (std::vector<std::string>{
                        "CameraYawFollow.ResetFollow", "CrashDetector.ResetDetector", "BikeState.ResetState",
-                       "BikePhysics.RestoreSnapshot", "PlayerInput.ResetInput", "HudController.Restart",
-                       "ComboScorer.ResetScore", "BikeTrailEffects.ResetTrails", "CameraRefresher.Refresh",
-                       "BikeStateSnapshot.Restore", "BikeParticles.ResetEffects", "ChallengeManager.ResetRun"}));
+                       "BikePhysics.RestoreSnapshot", "TrickController.ResetTricks", "PlayerInput.ResetInput",
+                       "RiderAnimationController.ResetAnimator", "AirTrickRotation.ResetRotation",
+                       "HudController.Restart", "TrickEventBridge.ResetBridge", "ComboScorer.ResetScore",
+                       "BikeTrailEffects.ResetTrails", "CameraRefresher.Refresh", "TrickAnimator.ResetTricks",
+                       "TrickAnimator.StopPrompt", "TrickAnimator.ShowPromptIfEnabled", "BikeStateSnapshot.Restore",
+                       "BikeParticles.ResetEffects", "ChallengeManager.ResetRun"}));
 }
 
 TEST_F(CrashResetControllerTest, ARestartGivesTheRunStateOfAFreshLoad) {
@@ -162,7 +208,7 @@ TEST_F(CrashResetControllerTest, ObstacleEndBumpsOncePerRun) {
   physics->speed = 0.3f;
   hub->OnObstacleCrash(engine::Ref<engine::Transform>(&zone->transform()), 0.0f);
   Step(1);
-  EXPECT_FLOAT_EQ(physics->speed, 0.3f) << "the second call is ignored";
+  EXPECT_GT(physics->speed, 0.28f) << "the second call is ignored (only the ground decay of the riding control applies)";
   StepSeconds(1.2);
   EXPECT_FLOAT_EQ(physics->slowFactor, 0.0f) << "the stop routine leaves the bike standing";
   EXPECT_FALSE(state->IsCrashed);

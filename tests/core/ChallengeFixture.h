@@ -62,6 +62,8 @@ protected:
     auto root = Spawn(std::string(texts::objects::kBikeRoot));
     state = root->AddComponent<BikeState>();
     scorer = root->AddComponent<ComboScorer>();
+    // Only its per-run tables: the scorer's own frame steps need the whole bike.
+    scorer->set_enabled(false);
     for (const auto& [name, count] : groups) {
       auto group = Spawn(name);
       for (int i = 0; i < count; ++i) {

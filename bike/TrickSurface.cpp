@@ -1,0 +1,287 @@
+#include "bike/TrickSurface.h"
+
+#include <memory>
+
+#include "bike/BikePhysics.h"
+#include "bike/BikeState.h"
+#include "bike/CrashDetector.h"
+#include "bike/TrickController.h"
+#include "core/GameTexts.h"
+#include "engine/Collider.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Transform.h"
+#include "ui/HudController.h"
+#include "world/CameraRig.h"
+
+using engine::Quaternion;
+using engine::Vector3;
+
+namespace {
+engine::Ref<BikePhysics> MovingBike() {
+  return engine::FindComponent<BikePhysics>(std::string(texts::objects::kBikeRoot) + "/" + std::string(texts::objects::kBikeBody));
+}
+
+Vector3 MarkerPosition(const engine::Ref<engine::Transform>& marker) {
+  return marker ? marker->position() : Vector3::zero();
+}
+
+bool IsUnitScale(const engine::Transform& t) { return t.lossyScale() == Vector3::one(); }
+
+// Creates the start marker child when it is missing, as a level builder would.
+void EnsureMarker(engine::Transform& owner) {
+  if (owner.Find(texts::objects::kStartMarker)) return;
+  auto marker = engine::GameObject::Create(std::string(texts::objects::kStartMarker));
+  marker->transform().SetPositionAndRotation(owner.position(), owner.rotation());
+  marker->transform().SetParent(engine::Ref<engine::Transform>(&owner), true);
+  LookupTables::MarkSmall(marker.get(), 3);
+}
+
+std::unique_ptr<std::vector<LookupTables::Entry>>& SmallSlot() {
+  static std::unique_ptr<std::vector<LookupTables::Entry>> table;
+  return table;
+}
+std::unique_ptr<std::vector<LookupTables::Entry>>& LargeSlot() {
+  static std::unique_ptr<std::vector<LookupTables::Entry>> table;
+  return table;
+}
+
+// The tables hold no images: a lookup only makes sure its table exists.
+const std::string* Mark(std::unique_ptr<std::vector<LookupTables::Entry>>& slot, std::size_t size, int) {
+  if (!slot) slot = std::make_unique<std::vector<LookupTables::Entry>>(size);
+  return nullptr;
+}
+}  // namespace
+
+void TrickSurface::Start() {
+  if (auto root = engine::GameObject::Find(texts::objects::kBikeRoot)) {
+    bikeState = root->GetComponent<BikeState>();
+    trickController = root->GetComponent<TrickController>();
+    crashDetector = root->GetComponent<CrashDetector>();
+  }
+  bikePhysics = MovingBike();
+  cameraYawFollow = engine::FindComponent<CameraYawFollow>(texts::objects::kCameraRig);
+  bikeState->AreTricksAllowedHere = true;
+  startMarker = transform().Find(texts::objects::kStartMarker);
+  endMarker = transform().Find(texts::objects::kEndMarker);
+}
+
+void TrickSurface::Update() { CheckTakeOff(); }
+
+void TrickSurface::AlignCamera() {
+  CameraYawFollow& camera = *cameraYawFollow;
+  camera.TargetYaw = transform().eulerAngles().y;
+  camera.SmoothTime = 0.5f;
+  camera.TargetOffsetAngle = 0.0f;
+}
+
+void TrickSurface::OnTriggerEnter(engine::Collider& other) {
+  if (bikeState->IsAirborne || bikeState->InTrickZone || entered) return;
+  AlignCamera();
+  if (other.gameObject()->CompareTag(texts::tags::kPlayer)) {
+    entered = true;
+    bikeState->InTrickZone = true;
+  }
+}
+
+void TrickSurface::OnTriggerExit(engine::Collider&) { ResetPass(); }
+
+void TrickSurface::ResetPass() { entered = handled = false; }
+
+void TrickSurface::CheckTakeOff() {
+  if (handled || !entered || !bikeState->IsAirborne) return;
+  handled = true;
+  engine::Transform& self = transform();
+  engine::Transform& bike = bikePhysics->transform();
+  if (recordNextJump) {
+    WarnIfScaled();
+    sideScale = 1.0f;
+    const Vector3 v = bikePhysics->velocity;
+    referenceStart = self.InverseTransformPoint(bike.position());
+    const Vector3 l = self.InverseTransformDirection(v);
+    referenceYaw = self.eulerAngles().y;
+    referenceVelocity = self.TransformDirection(0.0f, l.y, l.z);
+    recordNextJump = false;
+    return;
+  }
+  const Vector3 p = self.InverseTransformPoint(bike.position());
+  const Vector3 r = referenceVelocity;
+  const Vector3 u = bikeState->Velocity;
+  const bool height = engine::Mathf::Abs(referenceStart.y - p.y) <= r.y / 20.0f;
+  const bool direction = Vector3::Dot(r.normalized(), u.normalized()) >= 0.5f;
+  // One-sided: a take-off that rises faster than the reference always passes.
+  const bool vertical = r.y - u.y <= r.y * tolerance * 0.4f;
+  if (height && direction && vertical) {
+    BikeState& state = *bikeState;
+    if (!zoneName.empty()) state.ZoneTrickName = zoneName;
+    state.LandingVariant = landingVariant;
+    bike.set_position(self.TransformPoint(p.x, referenceStart.y, referenceStart.z));
+    const float a = referenceYaw - self.eulerAngles().y;
+    const Vector3 w = Quaternion::Euler(0.0f, -a, 0.0f) * Vector3(r.x * sideScale, r.y, r.z * sideScale);
+    state.SurfaceStartPoint = MarkerPosition(startMarker);
+    state.SurfaceEndPoint = MarkerPosition(endMarker);
+    trickController->EnterTrickSurface(0, engine::Ref<engine::Transform>(&self), w, 0.5f);
+    LaunchAlongSurface();
+    return;
+  }
+  engine::Debug::Log(texts::logs::kSurfaceBadTakeOff);
+  crashDetector->crashOnGround = true;
+  AlignCamera();
+}
+
+void TrickSurface::LaunchAlongSurface() {
+  BikeState& state = *bikeState;
+  state.IsOnTrickSurface = true;
+  state.SurfaceOption = mirrorPose;
+  cameraYawFollow->TargetYaw = launchYaw;
+  cameraYawFollow->SmoothTime = launchTurnTime / 1.5f;
+  float moveFactor = 1.0f;
+  float moveDistance = 0.0f;
+  if (startMarker && endMarker) {
+    const Vector3 e = endMarker->localPosition() - startMarker->localPosition();
+    moveFactor = e.z / e.x;
+    moveDistance = transform().InverseTransformPoint(bikePhysics->transform().position()).x - referenceStart.x;
+  }
+  trickController->LaunchFrom(engine::Ref<engine::Transform>(&transform()), mirrorPose, launchYaw, launchTurnTime,
+                              moveFactor, moveDistance);
+}
+
+void TrickSurface::WarnIfScaled() {
+  if (!IsUnitScale(transform())) engine::Debug::Log(texts::logs::kSurfaceScaled);
+}
+
+void TrickSurface::EnsureStartMarker() { EnsureMarker(transform()); }
+
+void TrickSurface::Reflect(engine::TypeBuilder<TrickSurface>& type) {
+  type.Field("zoneName", &TrickSurface::zoneName)
+      .Field("mirrorPose", &TrickSurface::mirrorPose)
+      .Field("launchYaw", &TrickSurface::launchYaw)
+      .Field("launchTurnTime", &TrickSurface::launchTurnTime)
+      .Field("recordNextJump", &TrickSurface::recordNextJump)
+      .Field("referenceYaw", &TrickSurface::referenceYaw)
+      .Field("referenceStart", &TrickSurface::referenceStart)
+      .Field("referenceVelocity", &TrickSurface::referenceVelocity)
+      .Field("sideScale", &TrickSurface::sideScale)
+      .Field("tolerance", &TrickSurface::tolerance)
+      .Field("landingVariant", &TrickSurface::landingVariant)
+      .Method("CheckTakeOff", &TrickSurface::CheckTakeOff)
+      .Method("WarnIfScaled", &TrickSurface::WarnIfScaled)
+      .Method("LaunchAlongSurface", &TrickSurface::LaunchAlongSurface)
+      .Method("ResetPass", &TrickSurface::ResetPass)
+      .Method("EnsureStartMarker", &TrickSurface::EnsureStartMarker);
+}
+
+void TrickZone::Start() {
+  if (auto root = engine::GameObject::Find(texts::objects::kBikeRoot)) {
+    bikeState = root->GetComponent<BikeState>();
+    trickController = root->GetComponent<TrickController>();
+    crashDetector = root->GetComponent<CrashDetector>();
+  }
+  bikePhysics = MovingBike();
+  cameraYawFollow = engine::FindComponent<CameraYawFollow>(texts::objects::kCameraRig);
+  hintPanel = engine::FindComponent<LevelHintPanel>(texts::objects::kHudCanvas);
+  bikeState->AreTricksAllowedHere = true;
+  startMarker = transform().Find(texts::objects::kStartMarker);
+  endMarker = transform().Find(texts::objects::kEndMarker);
+}
+
+void TrickZone::Update() { CheckTakeOff(); }
+
+void TrickZone::AlignCamera() {
+  CameraYawFollow& camera = *cameraYawFollow;
+  camera.TargetYaw = transform().eulerAngles().y;
+  camera.SmoothTime = 0.5f;
+  camera.TargetOffsetAngle = 0.0f;
+}
+
+void TrickZone::OnTriggerEnter(engine::Collider& other) {
+  if (bikeState->IsAirborne || bikeState->InTrickZone || entered) return;
+  AlignCamera();
+  if (other.gameObject()->CompareTag(texts::tags::kPlayer)) {
+    entered = true;
+    bikeState->InTrickZone = true;
+  }
+}
+
+void TrickZone::OnTriggerExit(engine::Collider&) { ResetPass(); }
+
+void TrickZone::ResetPass() { entered = handled = false; }
+
+void TrickZone::CheckTakeOff() {
+  if (handled || !entered || !bikeState->IsAirborne) return;
+  handled = true;
+  engine::Transform& self = transform();
+  engine::Transform& bike = bikePhysics->transform();
+  if (recordNextJump) {
+    WarnIfScaled();
+    sideScale = 1.0f;
+    const Vector3 p = self.InverseTransformPoint(bike.position());
+    referenceStart = Vector3(0.0f, p.y, p.z);
+    const Vector3 v = self.InverseTransformDirection(bikePhysics->velocity);
+    referenceYaw = self.eulerAngles().y;
+    referenceVelocity = self.TransformDirection(0.0f, v.y, v.z);
+    recordNextJump = false;
+    return;
+  }
+  const Vector3 p = self.InverseTransformPoint(bike.position());
+  const Vector3 r = referenceVelocity;
+  const Vector3 u = bikeState->Velocity;
+  const float ry = engine::Mathf::Abs(r.y);
+  const bool height = engine::Mathf::Abs(referenceStart.y - p.y) <= ry / 15.0f;
+  const bool direction = Vector3::Dot(r.normalized(), u.normalized()) >= 0.5f;
+  const bool vertical = engine::Mathf::Abs(r.y - u.y) <= ry * tolerance * 0.4f;
+  if (height && direction && vertical) {
+    BikeState& state = *bikeState;
+    if (!zoneName.empty()) state.ZoneTrickName = zoneName;
+    state.LandingVariant = landingVariant;
+    bike.set_position(self.TransformPoint(p.x, referenceStart.y, referenceStart.z));
+    const Vector3 w = Quaternion::Euler(0.0f, -(referenceYaw - self.eulerAngles().y), 0.0f) *
+                      Vector3(r.x * sideScale, r.y, r.z * sideScale);
+    state.SurfaceStartPoint = MarkerPosition(startMarker);
+    state.SurfaceEndPoint = MarkerPosition(endMarker);
+    trickController->EnterTrickSurface(0, engine::Ref<engine::Transform>(&self), w, lowSurfaceFactor ? 0.75f : 0.9f);
+    return;
+  }
+  hintPanel->ShowTrickZoneHint();
+  crashDetector->crashOnGround = true;
+  AlignCamera();
+}
+
+void TrickZone::WarnIfScaled() {
+  if (!IsUnitScale(transform())) engine::Debug::Log(texts::logs::kZoneScaled);
+}
+
+void TrickZone::EnsureStartMarker() { EnsureMarker(transform()); }
+
+void TrickZone::Reflect(engine::TypeBuilder<TrickZone>& type) {
+  type.Field("zoneName", &TrickZone::zoneName)
+      .Field("recordNextJump", &TrickZone::recordNextJump)
+      .Field("referenceYaw", &TrickZone::referenceYaw)
+      .Field("referenceStart", &TrickZone::referenceStart)
+      .Field("referenceVelocity", &TrickZone::referenceVelocity)
+      .Field("sideScale", &TrickZone::sideScale)
+      .Field("tolerance", &TrickZone::tolerance)
+      .Field("landingVariant", &TrickZone::landingVariant)
+      .Field("lowSurfaceFactor", &TrickZone::lowSurfaceFactor)
+      .Method("CheckTakeOff", &TrickZone::CheckTakeOff)
+      .Method("WarnIfScaled", &TrickZone::WarnIfScaled)
+      .Method("ResetPass", &TrickZone::ResetPass)
+      .Method("EnsureStartMarker", &TrickZone::EnsureStartMarker);
+}
+
+std::vector<LookupTables::Entry>* LookupTables::smallTable() { return SmallSlot().get(); }
+std::vector<LookupTables::Entry>* LookupTables::largeTable() { return LargeSlot().get(); }
+
+const std::string* LookupTables::MarkSmall(engine::GameObject*, int index) { return Mark(SmallSlot(), 8, index); }
+const std::string* LookupTables::MarkLarge(engine::GameObject*, int index) { return Mark(LargeSlot(), 16, index); }
+
+const std::string* LookupTables::TryMarkSmall(engine::GameObject* object, int index) {
+  return index == -1 ? nullptr : MarkSmall(object, index);
+}
+const std::string* LookupTables::TryMarkLarge(engine::GameObject* object, int index) {
+  return index == -1 ? nullptr : MarkLarge(object, index);
+}
+
+std::vector<LookupTables::Entry> LookupTables::MakeTable(const std::string&, const std::string&, int, int count) {
+  return std::vector<Entry>(static_cast<std::size_t>(count < 0 ? 0 : count));
+}

@@ -1,0 +1,112 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/MonoBehaviour.h"
+#include "engine/Reflection.h"
+
+class BikePhysics;
+class BikeState;
+class CameraYawFollow;
+class CrashDetector;
+class LevelHintPanel;
+class TrickController;
+
+// A trigger volume at a take-off: a take-off that matches the stored reference puts the bike on the
+// reference line and launches it along the surface; any other crashes at the next ground contact.
+class TrickSurface : public engine::MonoBehaviour {
+public:
+  std::string zoneName;
+  bool mirrorPose = false;
+  float launchYaw = 0.0f;
+  float launchTurnTime = 0.0f;
+  bool recordNextJump = false;
+  float referenceYaw = 0.0f;
+  engine::Vector3 referenceStart = engine::Vector3::zero();
+  engine::Vector3 referenceVelocity = engine::Vector3::zero();
+  float sideScale = 1.0f;
+  float tolerance = 1.0f;
+  bool entered = false;
+  bool handled = false;
+  engine::Ref<BikeState> bikeState;
+  engine::Ref<BikePhysics> bikePhysics;
+  engine::Ref<TrickController> trickController;
+  engine::Ref<CrashDetector> crashDetector;
+  engine::Ref<CameraYawFollow> cameraYawFollow;
+  int landingVariant = 2;
+  engine::Ref<engine::Transform> startMarker;
+  engine::Ref<engine::Transform> endMarker;
+
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
+  void CheckTakeOff();
+  void WarnIfScaled();
+  void LaunchAlongSurface();
+  void ResetPass();
+  void EnsureStartMarker();
+
+  static void Reflect(engine::TypeBuilder<TrickSurface>& type);
+
+private:
+  void AlignCamera();
+};
+
+// A trigger volume at an obstacle: a jump that matches the stored reference hands the bike to the
+// trick controller's surface mode and names the zone's trick; any other shows a hint and crashes.
+class TrickZone : public engine::MonoBehaviour {
+public:
+  std::string zoneName;
+  bool recordNextJump = false;
+  float referenceYaw = 0.0f;
+  engine::Vector3 referenceStart = engine::Vector3::zero();
+  engine::Vector3 referenceVelocity = engine::Vector3::zero();
+  float sideScale = 1.0f;
+  float tolerance = 1.0f;
+  bool entered = false;
+  bool handled = false;
+  engine::Ref<BikeState> bikeState;
+  engine::Ref<BikePhysics> bikePhysics;
+  engine::Ref<TrickController> trickController;
+  engine::Ref<CrashDetector> crashDetector;
+  engine::Ref<CameraYawFollow> cameraYawFollow;
+  engine::Ref<LevelHintPanel> hintPanel;
+  int landingVariant = 2;
+  bool lowSurfaceFactor = false;
+  engine::Ref<engine::Transform> startMarker;
+  engine::Ref<engine::Transform> endMarker;
+
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
+  void CheckTakeOff();
+  void WarnIfScaled();
+  void ResetPass();
+  void EnsureStartMarker();
+
+  static void Reflect(engine::TypeBuilder<TrickZone>& type);
+
+private:
+  void AlignCamera();
+};
+
+// Two lazily created tables that the start-marker helpers consult; nothing fills them.
+class LookupTables {
+public:
+  struct Entry {
+    std::string text;
+    std::string image;
+    std::string tooltip;
+  };
+  static std::vector<Entry>* smallTable();  // null until first used
+  static std::vector<Entry>* largeTable();
+
+  static const std::string* MarkSmall(engine::GameObject* object, int index);
+  static const std::string* MarkLarge(engine::GameObject* object, int index);
+  static const std::string* TryMarkSmall(engine::GameObject* object, int index);
+  static const std::string* TryMarkLarge(engine::GameObject* object, int index);
+  static std::vector<Entry> MakeTable(const std::string& prefix, const std::string& suffix, int first, int count);
+};
