@@ -29,15 +29,11 @@
 #include "core/PrefsBool.h"
 #include "engine/Core.h"
 #include "engine/Input.h"
-#include "engine/InputScript.h"
-#include "engine/Physics.h"
+#include "engine/Render.h"
 #include "engine/ProjectSettings.h"
 #include "engine/SceneManager.h"
 #include "engine/Strings.h"
 #include "engine/Time.h"
-#include "engine/Render.h"
-#include "engine/tween/Tween.h"
-#include "engine/ui/UI.h"
 
 namespace {
 
@@ -125,7 +121,7 @@ public:
     Subscribe();
     const long shotAt = options_.screenshotAt.value_or(options_.frames);
     for (frame_ = 2; frame_ <= options_.frames && !engine::Application::quitRequested(); ++frame_) {
-      engine_->RunFrame(options_.dt);
+      session_->RunFrame();
       Poll();
       if (options_.afterFrame) options_.afterFrame(frame_);
       if (!options_.screenshot.empty() && frame_ == shotAt && !Screenshot()) return result_;
@@ -149,23 +145,10 @@ private:
   }
 
   bool Setup() {
-    if (!std::filesystem::exists(options_.dataDir / "project.json"))
-      return Fail(options_.dataDir.string() + " is not a data folder: it has no project.json");
     try {
-      engine::Engine::Options engineOptions;
-      engineOptions.dataDir = options_.dataDir;
-      engineOptions.userDir = options_.userDir;
-      engineOptions.inMemoryStores = options_.inMemoryStores || options_.userDir.empty();
-      engineOptions.randomSeed = options_.seed;
-      engine_ = std::make_unique<engine::Engine>(engineOptions);
-      RegisterAllTypes(engine_->types());
-      InstallModules(*engine_, options_.render);
-      engine::Application::set_isEditor(options_.editor);
-      if (!options_.script.empty()) {
-        if (!std::filesystem::is_regular_file(options_.script))
-          return Fail("input script " + options_.script.string() + " does not exist");
-        engine::Input::SetSource(engine::ScriptedInputSource::Load(options_.script));
-      }
+      SessionOptions session = options_;
+      session.inMemoryStores = options_.inMemoryStores || options_.userDir.empty();
+      session_ = std::make_unique<Session>(session, options_.seed, options_.script, out_);
     } catch (const engine::EngineError& e) {
       return Fail(e.what());
     }
@@ -176,11 +159,11 @@ private:
     if (options_.unlockAll) PrefsBool::SetBool(texts::cloudkeys::kUnlockAll, true);
     // The persistent objects (game manager, challenge table, achievements) come up in the first scene.
     const std::string first = engine::ProjectSettings::Current().scenes.front();
-    engine_->Start(first);
+    session_->Start(first);
     if (first != options_.level) {
-      engine_->RunFrame(options_.dt);
+      session_->RunFrame();
       engine::SceneManager::LoadScene(options_.level);
-      engine_->RunFrame(options_.dt);
+      session_->RunFrame();
     }
     const auto& errors = engine::SceneManager::lastLoadError();
     if (!errors.empty() || engine::SceneManager::GetActiveScene().name() != options_.level) {
@@ -475,7 +458,7 @@ private:
 
   const PlayOptions& options_;
   std::ostream& out_;
-  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<Session> session_;
   RideObjects ride_;
   SeenFlags seen_;
   TrickWatch trick_;

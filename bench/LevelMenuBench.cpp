@@ -2,12 +2,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/Runner.h"
+#include "app/Session.h"
 #include "engine/Core.h"
 #include "engine/SceneManager.h"
 #include "engine/tween/UiShortcuts.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "support/BenchEngine.h"
 #include "support/CountingAllocator.h"
 #include "ui/LevelInfoPanel.h"
 #include "ui/ScreenGroups.h"
@@ -22,14 +23,12 @@ namespace {
 class MenuLevel {
 public:
   MenuLevel() {
-    engine::Engine::Options options;
+    engine::Engine::Options options = BenchEngineOptions();
+    options.settings.reset();
     options.dataDir = STUNTBIKE_DATA_DIR;
-    options.inMemoryStores = true;
     options.randomSeed = 1;
-    engine::Debug::SetStderrEnabled(false);
-    engine_ = std::make_unique<engine::Engine>(options);
-    RegisterAllTypes(engine_->types());
-    InstallModules(*engine_);
+    options.loadFirstScene = true;
+    engine_ = engine::StartEngine(std::move(options), GameModules());
     engine_->Start("splash");
     engine_->RunFrame(kDt);
     engine::SceneManager::LoadScene("1-1");

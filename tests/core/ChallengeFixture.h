@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Runner.h"
+#include "app/Session.h"
+#include "engine/Startup.h"
 #include "bike/BikeState.h"
 #include "bike/BikeTypes.h"
 #include "bike/ComboScorer.h"
@@ -33,9 +34,10 @@
 // canvas for the info panel and the UI sounds.
 class ChallengeFixture : public CoreFixture {
 protected:
-  // Every type and module the shipped level-menu canvas needs.
-  void RegisterTypes(engine::TypeRegistry& registry) override { RegisterAllTypes(registry); }
-  void BeforeStart() override { InstallModules(engine()); }
+  // Every game type: the shipped level-menu canvas is built from them.
+  void RegisterTypes(engine::TypeRegistry& registry) override {
+    for (const engine::Module& m : GameModules()) m.registerTypes(registry);
+  }
 
   static std::vector<UnlockMessage> TierMessages() {
     return {{std::string(texts::cloudkeys::kTier2Unlock), 3, "Tier 2 open", "", "", "", ""},

@@ -1,7 +1,8 @@
 #pragma once
 #include <string>
 
-#include "app/Runner.h"
+#include "app/Session.h"
+#include "engine/Startup.h"
 #include "core/GameManager.h"
 #include "engine/Core.h"
 #include "engine/TMP_Text.h"
@@ -15,9 +16,10 @@
 // that build small canvases in code.
 class UiGameFixture : public engine::test::EngineFixture {
 protected:
-  void RegisterTypes(engine::TypeRegistry& registry) override { RegisterAllTypes(registry); }
+  void RegisterTypes(engine::TypeRegistry& registry) override {
+    for (const engine::Module& m : GameModules()) m.registerTypes(registry);
+  }
   void BeforeStart() override {
-    InstallModules(engine());
     auto go = engine::GameObject::Create("Persistent");
     go->SetActive(false);
     game = go->AddComponent<GameManager>();
