@@ -432,7 +432,8 @@ def base_entry():
             {"path": "LevelManager", "component": "ChallengeManager", "fields": {
                 "levelInfoPanel": info,
                 "uiSounds": {"ref": MENU_ID, "path": "Sounds", "component": "UISounds"}}},
-            {"path": "LevelMenu", "component": "LevelMenuController", "fields": {"InfoPanel": info}},
+            {"path": "LevelMenu", "component": "LevelMenuController", "fields": {
+                "InfoPanel": info, "Screens": {"ref": MENU_ID, "component": "ScreenGroup"}}},
             {"path": "StickCanvas/StickLeft", "component": "TouchJoystick", "events": {
                 "onPress": [{"target": player_input, "method": "OnLeftStickPress", "dynamic": True}]}},
             {"path": "StickCanvas/StickRight", "component": "TouchJoystick", "events": {

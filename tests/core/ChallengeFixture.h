@@ -24,6 +24,7 @@
 #include "ui/HudController.h"
 #include "ui/LevelInfoPanel.h"
 #include "ui/LevelMenuController.h"
+#include "ui/ScreenGroups.h"
 #include "ui/UiTypes.h"
 #include "ui/hud/HudWidgets.h"
 #include "world/LevelDressing.h"
@@ -83,6 +84,7 @@ protected:
     menu = Spawn<LevelMenuController>("LevelMenu");
     menu->Challenges = challenges;
     menu->InfoPanel = info;
+    menu->Screens = engine::GetComponentOf<ScreenGroup>(canvas);
     menu->BikeState = state;
     challenges->levelInfoPanel = info;
     challenges->levelMenu = menu;
