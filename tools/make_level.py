@@ -434,6 +434,9 @@ def base_entry():
                 "uiSounds": {"ref": MENU_ID, "path": "Sounds", "component": "UISounds"}}},
             {"path": "LevelMenu", "component": "LevelMenuController", "fields": {
                 "InfoPanel": info, "Screens": {"ref": MENU_ID, "component": "ScreenGroup"}}},
+            # The camera rig rides on the bike's follow object.
+            {"path": "CameraRig", "component": "CameraYawFollow", "fields": {
+                "Target": {"ref": BIKE_ID, "path": "BikeBody/BikeFollow", "component": "Transform"}}},
             {"path": "StickCanvas/StickLeft", "component": "TouchJoystick", "events": {
                 "onPress": [{"target": player_input, "method": "OnLeftStickPress", "dynamic": True}]}},
             {"path": "StickCanvas/StickRight", "component": "TouchJoystick", "events": {
