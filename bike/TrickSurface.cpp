@@ -53,7 +53,7 @@ const std::string* Mark(std::unique_ptr<std::vector<LookupTables::Entry>>& slot,
 }
 }  // namespace
 
-void TrickSurface::Start() {
+void TrickTakeOffVolume::Start() {
   if (auto root = engine::GameObject::Find(texts::objects::kBikeRoot)) {
     bikeState = root->GetComponent<BikeState>();
     trickController = root->GetComponent<TrickController>();
@@ -66,16 +66,16 @@ void TrickSurface::Start() {
   endMarker = transform().Find(texts::objects::kEndMarker);
 }
 
-void TrickSurface::Update() { CheckTakeOff(); }
+void TrickTakeOffVolume::Update() { CheckTakeOff(); }
 
-void TrickSurface::AlignCamera() {
+void TrickTakeOffVolume::AlignCamera() {
   CameraYawFollow& camera = *cameraYawFollow;
   camera.TargetYaw = transform().eulerAngles().y;
   camera.SmoothTime = 0.5f;
   camera.TargetOffsetAngle = 0.0f;
 }
 
-void TrickSurface::OnTriggerEnter(engine::Collider& other) {
+void TrickTakeOffVolume::OnTriggerEnter(engine::Collider& other) {
   if (bikeState->IsAirborne || bikeState->InTrickZone || entered) return;
   AlignCamera();
   if (other.gameObject()->CompareTag(texts::tags::kPlayer)) {
@@ -84,9 +84,30 @@ void TrickSurface::OnTriggerEnter(engine::Collider& other) {
   }
 }
 
-void TrickSurface::OnTriggerExit(engine::Collider&) { ResetPass(); }
+void TrickTakeOffVolume::OnTriggerExit(engine::Collider&) { ResetPass(); }
 
-void TrickSurface::ResetPass() { entered = handled = false; }
+void TrickTakeOffVolume::ResetPass() { entered = handled = false; }
+
+void TrickTakeOffVolume::WarnIfScaled() {
+  if (!IsUnitScale(transform())) engine::Debug::Log(scaledWarning());
+}
+
+void TrickTakeOffVolume::EnsureStartMarker() { EnsureMarker(transform()); }
+
+void TrickTakeOffVolume::Reflect(engine::TypeBuilder<TrickTakeOffVolume>& type) {
+  type.Field("zoneName", &TrickTakeOffVolume::zoneName)
+      .Field("recordNextJump", &TrickTakeOffVolume::recordNextJump)
+      .Field("referenceYaw", &TrickTakeOffVolume::referenceYaw)
+      .Field("referenceStart", &TrickTakeOffVolume::referenceStart)
+      .Field("referenceVelocity", &TrickTakeOffVolume::referenceVelocity)
+      .Field("sideScale", &TrickTakeOffVolume::sideScale)
+      .Field("tolerance", &TrickTakeOffVolume::tolerance)
+      .Field("landingVariant", &TrickTakeOffVolume::landingVariant)
+      .Method("CheckTakeOff", &TrickTakeOffVolume::CheckTakeOff)
+      .Method("WarnIfScaled", &TrickTakeOffVolume::WarnIfScaled)
+      .Method("ResetPass", &TrickTakeOffVolume::ResetPass)
+      .Method("EnsureStartMarker", &TrickTakeOffVolume::EnsureStartMarker);
+}
 
 void TrickSurface::CheckTakeOff() {
   if (handled || !entered || !bikeState->IsAirborne) return;
@@ -146,66 +167,19 @@ void TrickSurface::LaunchAlongSurface() {
                               moveFactor, moveDistance);
 }
 
-void TrickSurface::WarnIfScaled() {
-  if (!IsUnitScale(transform())) engine::Debug::Log(texts::logs::kSurfaceScaled);
-}
-
-void TrickSurface::EnsureStartMarker() { EnsureMarker(transform()); }
+std::string_view TrickSurface::scaledWarning() const { return texts::logs::kSurfaceScaled; }
 
 void TrickSurface::Reflect(engine::TypeBuilder<TrickSurface>& type) {
-  type.Field("zoneName", &TrickSurface::zoneName)
-      .Field("mirrorPose", &TrickSurface::mirrorPose)
+  type.Field("mirrorPose", &TrickSurface::mirrorPose)
       .Field("launchYaw", &TrickSurface::launchYaw)
       .Field("launchTurnTime", &TrickSurface::launchTurnTime)
-      .Field("recordNextJump", &TrickSurface::recordNextJump)
-      .Field("referenceYaw", &TrickSurface::referenceYaw)
-      .Field("referenceStart", &TrickSurface::referenceStart)
-      .Field("referenceVelocity", &TrickSurface::referenceVelocity)
-      .Field("sideScale", &TrickSurface::sideScale)
-      .Field("tolerance", &TrickSurface::tolerance)
-      .Field("landingVariant", &TrickSurface::landingVariant)
-      .Method("CheckTakeOff", &TrickSurface::CheckTakeOff)
-      .Method("WarnIfScaled", &TrickSurface::WarnIfScaled)
-      .Method("LaunchAlongSurface", &TrickSurface::LaunchAlongSurface)
-      .Method("ResetPass", &TrickSurface::ResetPass)
-      .Method("EnsureStartMarker", &TrickSurface::EnsureStartMarker);
+      .Method("LaunchAlongSurface", &TrickSurface::LaunchAlongSurface);
 }
 
 void TrickZone::Start() {
-  if (auto root = engine::GameObject::Find(texts::objects::kBikeRoot)) {
-    bikeState = root->GetComponent<BikeState>();
-    trickController = root->GetComponent<TrickController>();
-    crashDetector = root->GetComponent<CrashDetector>();
-  }
-  bikePhysics = MovingBike();
-  cameraYawFollow = engine::FindComponent<CameraYawFollow>(texts::objects::kCameraRig);
+  TrickTakeOffVolume::Start();
   hintPanel = engine::FindComponent<LevelHintPanel>(texts::objects::kHudCanvas);
-  bikeState->AreTricksAllowedHere = true;
-  startMarker = transform().Find(texts::objects::kStartMarker);
-  endMarker = transform().Find(texts::objects::kEndMarker);
 }
-
-void TrickZone::Update() { CheckTakeOff(); }
-
-void TrickZone::AlignCamera() {
-  CameraYawFollow& camera = *cameraYawFollow;
-  camera.TargetYaw = transform().eulerAngles().y;
-  camera.SmoothTime = 0.5f;
-  camera.TargetOffsetAngle = 0.0f;
-}
-
-void TrickZone::OnTriggerEnter(engine::Collider& other) {
-  if (bikeState->IsAirborne || bikeState->InTrickZone || entered) return;
-  AlignCamera();
-  if (other.gameObject()->CompareTag(texts::tags::kPlayer)) {
-    entered = true;
-    bikeState->InTrickZone = true;
-  }
-}
-
-void TrickZone::OnTriggerExit(engine::Collider&) { ResetPass(); }
-
-void TrickZone::ResetPass() { entered = handled = false; }
 
 void TrickZone::CheckTakeOff() {
   if (handled || !entered || !bikeState->IsAirborne) return;
@@ -247,26 +221,10 @@ void TrickZone::CheckTakeOff() {
   AlignCamera();
 }
 
-void TrickZone::WarnIfScaled() {
-  if (!IsUnitScale(transform())) engine::Debug::Log(texts::logs::kZoneScaled);
-}
-
-void TrickZone::EnsureStartMarker() { EnsureMarker(transform()); }
+std::string_view TrickZone::scaledWarning() const { return texts::logs::kZoneScaled; }
 
 void TrickZone::Reflect(engine::TypeBuilder<TrickZone>& type) {
-  type.Field("zoneName", &TrickZone::zoneName)
-      .Field("recordNextJump", &TrickZone::recordNextJump)
-      .Field("referenceYaw", &TrickZone::referenceYaw)
-      .Field("referenceStart", &TrickZone::referenceStart)
-      .Field("referenceVelocity", &TrickZone::referenceVelocity)
-      .Field("sideScale", &TrickZone::sideScale)
-      .Field("tolerance", &TrickZone::tolerance)
-      .Field("landingVariant", &TrickZone::landingVariant)
-      .Field("lowSurfaceFactor", &TrickZone::lowSurfaceFactor)
-      .Method("CheckTakeOff", &TrickZone::CheckTakeOff)
-      .Method("WarnIfScaled", &TrickZone::WarnIfScaled)
-      .Method("ResetPass", &TrickZone::ResetPass)
-      .Method("EnsureStartMarker", &TrickZone::EnsureStartMarker);
+  type.Field("lowSurfaceFactor", &TrickZone::lowSurfaceFactor);
 }
 
 std::vector<LookupTables::Entry>* LookupTables::smallTable() { return SmallSlot().get(); }
