@@ -94,6 +94,21 @@ void TrickTakeOffVolume::WarnIfScaled() {
 
 void TrickTakeOffVolume::EnsureStartMarker() { EnsureMarker(transform()); }
 
+// A take-off that matched: the bike goes onto the reference line at its own sideways place, and the
+// reference velocity, turned by how far the volume has turned since it was recorded, is its launch.
+Vector3 TrickTakeOffVolume::PutOnReferenceLine(const Vector3& local) {
+  engine::Transform& self = transform();
+  BikeState& state = *bikeState;
+  if (!zoneName.empty()) state.ZoneTrickName = zoneName;
+  state.LandingVariant = landingVariant;
+  bikePhysics->transform().set_position(self.TransformPoint(local.x, referenceStart.y, referenceStart.z));
+  state.SurfaceStartPoint = MarkerPosition(startMarker);
+  state.SurfaceEndPoint = MarkerPosition(endMarker);
+  const Vector3 r = referenceVelocity;
+  return Quaternion::Euler(0.0f, -(referenceYaw - self.eulerAngles().y), 0.0f) *
+         Vector3(r.x * sideScale, r.y, r.z * sideScale);
+}
+
 void TrickTakeOffVolume::Reflect(engine::TypeBuilder<TrickTakeOffVolume>& type) {
   type.Field("zoneName", &TrickTakeOffVolume::zoneName)
       .Field("recordNextJump", &TrickTakeOffVolume::recordNextJump)
@@ -133,15 +148,7 @@ void TrickSurface::CheckTakeOff() {
   // One-sided: a take-off that rises faster than the reference always passes.
   const bool vertical = r.y - u.y <= r.y * tolerance * 0.4f;
   if (height && direction && vertical) {
-    BikeState& state = *bikeState;
-    if (!zoneName.empty()) state.ZoneTrickName = zoneName;
-    state.LandingVariant = landingVariant;
-    bike.set_position(self.TransformPoint(p.x, referenceStart.y, referenceStart.z));
-    const float a = referenceYaw - self.eulerAngles().y;
-    const Vector3 w = Quaternion::Euler(0.0f, -a, 0.0f) * Vector3(r.x * sideScale, r.y, r.z * sideScale);
-    state.SurfaceStartPoint = MarkerPosition(startMarker);
-    state.SurfaceEndPoint = MarkerPosition(endMarker);
-    trickController->EnterTrickSurface(0, engine::Ref<engine::Transform>(&self), w, 0.5f);
+    trickController->EnterTrickSurface(0, engine::Ref<engine::Transform>(&self), PutOnReferenceLine(p), 0.5f);
     LaunchAlongSurface();
     return;
   }
@@ -205,15 +212,8 @@ void TrickZone::CheckTakeOff() {
   const bool direction = Vector3::Dot(r.normalized(), u.normalized()) >= 0.5f;
   const bool vertical = engine::Mathf::Abs(r.y - u.y) <= ry * tolerance * 0.4f;
   if (height && direction && vertical) {
-    BikeState& state = *bikeState;
-    if (!zoneName.empty()) state.ZoneTrickName = zoneName;
-    state.LandingVariant = landingVariant;
-    bike.set_position(self.TransformPoint(p.x, referenceStart.y, referenceStart.z));
-    const Vector3 w = Quaternion::Euler(0.0f, -(referenceYaw - self.eulerAngles().y), 0.0f) *
-                      Vector3(r.x * sideScale, r.y, r.z * sideScale);
-    state.SurfaceStartPoint = MarkerPosition(startMarker);
-    state.SurfaceEndPoint = MarkerPosition(endMarker);
-    trickController->EnterTrickSurface(0, engine::Ref<engine::Transform>(&self), w, lowSurfaceFactor ? 0.75f : 0.9f);
+    trickController->EnterTrickSurface(0, engine::Ref<engine::Transform>(&self), PutOnReferenceLine(p),
+                                       lowSurfaceFactor ? 0.75f : 0.9f);
     return;
   }
   hintPanel->ShowTrickZoneHint();

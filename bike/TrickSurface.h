@@ -49,6 +49,7 @@ public:
 
 protected:
   void AlignCamera();
+  engine::Vector3 PutOnReferenceLine(const engine::Vector3& local);
   virtual std::string_view scaledWarning() const = 0;
 };
 
