@@ -29,7 +29,7 @@ engine::Coroutine DebugControlPanel::SpawnAfterStart() {
 }
 
 void DebugControlPanel::Send(std::string_view message, const engine::Variant& arg) const {
-  if (MessageTarget) MessageTarget->gameObject().SendMessage(message, arg, engine::SendMessageOptions::DontRequireReceiver);
+  if (MessageTarget) MessageTarget->gameObject()->SendMessage(message, arg, engine::SendMessageOptions::DontRequireReceiver);
 }
 
 void DebugControlPanel::Update() {
@@ -50,19 +50,19 @@ void DebugControlPanel::ClickTest() {
   ClickRay = ActiveCamera->ScreenPointToRay(engine::Input::mousePosition());
   ClickHits = engine::Physics::RaycastAll(ClickRay);
   for (const engine::RaycastHit& hit : ClickHits) {
-    if (!hit.collider || hit.collider->gameObject().tag() != wt::kAmbientCharacterTag) continue;
-    engine::GameObject& struck = hit.rigidbody ? hit.rigidbody->gameObject() : hit.collider->gameObject();
-    struck.SendMessage(wt::kMsgHitWithForce, ClickRay.direction * kKnockDownForce, engine::SendMessageOptions::DontRequireReceiver);
+    if (!hit.collider || hit.collider->gameObject()->tag() != wt::kAmbientCharacterTag) continue;
+    engine::Ref<engine::GameObject> struck = hit.rigidbody ? hit.rigidbody->gameObject() : hit.collider->gameObject();
+    struck->SendMessage(wt::kMsgHitWithForce, ClickRay.direction * kKnockDownForce, engine::SendMessageOptions::DontRequireReceiver);
     return;
   }
 }
 
 void DebugControlPanel::ToggleCameras() {
   if (!CameraA || !CameraB) return;
-  const bool backToA = CameraB->gameObject().activeSelf();
+  const bool backToA = CameraB->gameObject()->activeSelf();
   engine::Ref<engine::Camera> shown = backToA ? CameraA : CameraB;
-  CameraA->gameObject().SetActive(backToA);
-  CameraB->gameObject().SetActive(!backToA);
+  CameraA->gameObject()->SetActive(backToA);
+  CameraB->gameObject()->SetActive(!backToA);
   Send(wt::kMsgSetCamera, engine::Ref<engine::Object>(shown));
   ShowLabels = backToA;
   ActiveCamera = shown;
@@ -74,10 +74,10 @@ void DebugControlPanel::OnGUI() {
   if (GUI::Button(Rect(10, 70, 150, 30), wt::kPanelFlee)) Send(wt::kPanelFleeMessage);
   if (GUI::Button(Rect(10, 110, 150, 50), wt::kPanelCamera)) ToggleCameras();
   // The caption follows the spawner's state; the message toggles either way.
-  auto spawner = MessageTarget ? MessageTarget->gameObject().GetComponent<AmbientSpawner>() : engine::Ref<AmbientSpawner>();
+  auto spawner = MessageTarget ? MessageTarget->gameObject()->GetComponent<AmbientSpawner>() : engine::Ref<AmbientSpawner>();
   const bool paused = spawner && spawner->AllPaused;
   if (GUI::Button(Rect(10, 170, 150, 50), paused ? wt::kPanelResume : wt::kPanelPause) && MessageTarget)
-    MessageTarget->gameObject().BroadcastMessage(wt::kPanelPauseMessage, {}, engine::SendMessageOptions::DontRequireReceiver);
+    MessageTarget->gameObject()->BroadcastMessage(wt::kPanelPauseMessage, {}, engine::SendMessageOptions::DontRequireReceiver);
   if (ShowLabels) {
     for (std::size_t i = 0; i < wt::kPanelLabels.size(); ++i)
       GUI::Label(Rect(170, 10.0f + 20.0f * static_cast<float>(i), 1014, 20), wt::kPanelLabels[i]);

@@ -9,7 +9,7 @@ constexpr float kAreaSize = 30.0f;
 }  // namespace
 
 void OcclusionAreaRecorder::Start() {
-  Self = engine::Ref<engine::GameObject>(&gameObject());
+  Self = gameObject();
   if (auto bike = engine::GameObject::Find(texts::objects::kBikeBody)) Tracked = engine::Ref<engine::Transform>(&bike->transform());
   if (StartRecording) {
     IsRecording = true;

@@ -87,11 +87,11 @@ std::vector<Ref<Transform>> HierarchyStateCheck::CollectHierarchy(Transform& tra
 bool HierarchyStateCheck::IsEffective() const {
   if (!enabled()) return false;
   for (const auto& ancestor : GetAncestors(transform())) {
-    for (const auto& root : ancestor->gameObject().GetComponents<StaticBatchRoot>())
+    for (const auto& root : ancestor->gameObject()->GetComponents<StaticBatchRoot>())
       if (root->enabled()) return false;
   }
   for (const auto& t : CollectHierarchy(transform()))
-    if (t->gameObject().isStatic()) return false;
+    if (t->gameObject()->isStatic()) return false;
   return true;
 }
 
@@ -99,11 +99,11 @@ void HierarchyStateCheck::Reflect(engine::TypeBuilder<HierarchyStateCheck>& type
   type.Method("IsEffective", &HierarchyStateCheck::IsEffective);
 }
 
-void StaticBatchRoot::Start() { engine::StaticBatchingUtility::Combine(Ref<engine::GameObject>(&gameObject())); }
+void StaticBatchRoot::Start() { engine::StaticBatchingUtility::Combine(gameObject()); }
 
-void RemoveSelf::Start() { Destroy(Ref<engine::Object>(&gameObject())); }
+void RemoveSelf::Start() { Destroy(Ref<engine::Object>(gameObject())); }
 
-void AutoDestroy::Start() { Destroy(Ref<engine::Object>(&gameObject()), Delay); }
+void AutoDestroy::Start() { Destroy(Ref<engine::Object>(gameObject()), Delay); }
 
 void AutoDestroy::Reflect(engine::TypeBuilder<AutoDestroy>& type) { type.Field("Delay", &AutoDestroy::Delay); }
 
@@ -130,8 +130,8 @@ void GroundLightmapProbe::Start() {
   GroundColor = engine::Color(0.0f, 0.0f, 0.0f, 0.0f);
   engine::RaycastHit hit;
   if (!engine::Physics::Raycast(transform().position(), engine::Vector3::down(), hit)) return;
-  if (!hit.collider || hit.collider->gameObject().layer() != kTerrainLayer) return;
-  auto terrain = hit.collider->gameObject().GetComponent<engine::Terrain>();
+  if (!hit.collider || hit.collider->gameObject()->layer() != kTerrainLayer) return;
+  auto terrain = hit.collider->gameObject()->GetComponent<engine::Terrain>();
   if (!terrain || terrain->lightmapIndex() > kHighestLightmapIndex) return;
   const engine::Vector4 so = terrain->lightmapScaleOffset();
   const float u = hit.lightmapCoord.x * so.x + so.z;

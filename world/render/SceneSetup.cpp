@@ -49,7 +49,7 @@ void EnvironmentPreset::Reflect(engine::TypeBuilder<EnvironmentPreset>& type) {
 
 void SceneSingleton::Awake() {
   if (Instance && Instance.get() != this) {
-    Destroy(engine::Ref<engine::Object>(&gameObject()));
+    Destroy(engine::Ref<engine::Object>(gameObject()));
     return;
   }
   Instance = engine::Ref<SceneSingleton>(this);
@@ -61,7 +61,7 @@ void AddMeshCollider::Start() {
   if (auto skinned = GetComponent<engine::SkinnedMeshRenderer>()) mesh = skinned->sharedMesh();
   if (!mesh) return;
   auto collider = GetComponent<engine::MeshCollider>();
-  if (!collider) collider = gameObject().AddComponent<engine::MeshCollider>();
+  if (!collider) collider = gameObject()->AddComponent<engine::MeshCollider>();
   collider->set_sharedMesh(engine::Ref<engine::Object>(mesh));
 }
 

@@ -22,7 +22,7 @@ void FoliageTint::Apply() {
   const engine::Vector3 p = transform().position();
   for (const auto& renderer : Renderers) {
     renderer->GetPropertyBlock(Block);
-    const bool leaf = renderer->gameObject().name().find(texts::world::kLeafPart) != std::string::npos;
+    const bool leaf = renderer->gameObject()->name().find(texts::world::kLeafPart) != std::string::npos;
     const float t = leaf ? (Mathf::Sin(p.x + p.y + p.z) + 1.0f) * 0.5f
                          : (Mathf::Sin(1.3f * p.x + 1.4f * p.y + 1.78f * p.z) + 1.0f) * 0.5f;
     Block.SetColor(texts::world::kTintColor, leaf ? Color::Lerp(LeafColorA, LeafColorB, t) : Color::Lerp(TreeColorA, TreeColorB, t));

@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "engine/RenderComponents.h"
 #include "engine/RenderSettings.h"
+#include "engine/Asset.h"
 #include "engine/Resources.h"
 #include "engine/TerrainData.h"
 #include "engine/Texture.h"
@@ -96,13 +97,13 @@ TEST_F(ObjectUtilitiesTest, HierarchyCheckWalksAncestorsAndDescendantsInOrder) {
   auto check = Spawn<HierarchyStateCheck>("Check", T(mid));
   auto a = Spawn("A", T(check->gameObject()));
   auto a1 = Spawn("A1", T(a));
-  auto b = Spawn("B", T(check->gameObject()));
+  Spawn("B", T(check->gameObject()));
   const auto ancestors = HierarchyStateCheck::GetAncestors(check->transform());
   ASSERT_EQ(ancestors.size(), 2u);
   EXPECT_EQ(ancestors[0].get(), &mid->transform());
   EXPECT_EQ(ancestors[1].get(), &root->transform());
   std::vector<std::string> names;
-  for (const auto& t : HierarchyStateCheck::CollectHierarchy(check->transform())) names.push_back(t->gameObject().name());
+  for (const auto& t : HierarchyStateCheck::CollectHierarchy(check->transform())) names.push_back(t->gameObject()->name());
   EXPECT_EQ(names, (std::vector<std::string>{"Check", "A", "A1", "B"}));
 
   EXPECT_TRUE(check->IsEffective());
@@ -124,8 +125,8 @@ TEST_F(ObjectUtilitiesTest, BatchingRootSelfRemovalAndDelayedDestroy) {
   root->AddComponent<StaticBatchRoot>();
   auto gone = Spawn<RemoveSelf>("Gone")->gameObject();
   auto later = Spawn<AutoDestroy>("Later");
-  Ref<engine::GameObject> laterGo(&later->gameObject());
-  Ref<engine::GameObject> goneGo(&gone);
+  Ref<engine::GameObject> laterGo(later->gameObject());
+  Ref<engine::GameObject> goneGo = gone;
   Step();
   EXPECT_TRUE(renderer->isPartOfStaticBatch());
   EXPECT_FALSE(goneGo);
@@ -159,7 +160,7 @@ TEST_F(ObjectUtilitiesTest, AreaBoundsPrefersTheRendererThenTheTerrain) {
   EXPECT_EQ(area->Area.center, data->bounds().center + Vector3(10, 0, 0));
   EXPECT_EQ(area->Area.size(), data->bounds().size());
   auto filter = target->AddComponent<engine::MeshFilter>();
-  filter->set_sharedMesh(engine::Resources::Load<engine::Mesh>("assets/meshes/cube"));
+  filter->set_sharedMesh(engine::AssetRegistry::Load<engine::Mesh>("assets/meshes/cube"));
   auto renderer = target->AddComponent<engine::MeshRenderer>();
   ASSERT_TRUE(area->ComputeBounds());
   EXPECT_EQ(area->Area.center, renderer->bounds().center);

@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "engine/RenderComponents.h"
 #include "engine/RenderSettings.h"
+#include "engine/Asset.h"
 #include "engine/Resources.h"
 #include "world/render/SceneSetup.h"
 #include "world/render/ShaderInputs.h"
@@ -21,9 +22,9 @@ class TintsAndSceneSetupTest : public WorldFixture {
 protected:
   Ref<engine::MeshRenderer> Drawn(std::string name, Ref<engine::Transform> parent = {}) {
     auto go = Spawn(std::move(name), parent);
-    go->AddComponent<engine::MeshFilter>()->set_sharedMesh(engine::Resources::Load<engine::Mesh>("assets/meshes/cube"));
+    go->AddComponent<engine::MeshFilter>()->set_sharedMesh(engine::AssetRegistry::Load<engine::Mesh>("assets/meshes/cube"));
     auto r = go->AddComponent<engine::MeshRenderer>();
-    r->set_sharedMaterial(engine::Resources::Load<engine::Material>("assets/materials/obstacle"));
+    r->set_sharedMaterial(engine::AssetRegistry::Load<engine::Material>("assets/materials/obstacle"));
     return r;
   }
   static Color Tint(const engine::Renderer& r) {
@@ -84,10 +85,10 @@ TEST_F(TintsAndSceneSetupTest, PaletteRandomAndAnimatedTints) {
 TEST_F(TintsAndSceneSetupTest, InstancingTestMakesAThousandColouredCopiesOnlyWithAMaterial) {
   auto prefab = Drawn("Template")->gameObject();
   auto test = Spawn<InstancedPaletteTint>("Instancing");
-  test->Prefab = Ref<engine::GameObject>(&prefab);
+  test->Prefab = prefab;
   Step();
   EXPECT_EQ(engine::Object::FindObjectsOfType<engine::MeshRenderer>().size(), 1u) << "no material: nothing";
-  auto material = engine::Object::Instantiate(engine::Resources::Load<engine::Material>("assets/materials/obstacle"));
+  auto material = engine::Object::Instantiate(engine::AssetRegistry::Load<engine::Material>("assets/materials/obstacle"));
   auto second = Spawn<InstancedPaletteTint>("Instancing");
   second->Prefab = test->Prefab;
   second->InstancedMaterial = material;
@@ -96,7 +97,7 @@ TEST_F(TintsAndSceneSetupTest, InstancingTestMakesAThousandColouredCopiesOnlyWit
   const auto renderers = engine::Object::FindObjectsOfType<engine::MeshRenderer>();
   ASSERT_EQ(renderers.size(), 1001u);
   for (const auto& r : renderers) {
-    if (r->gameObject().name() == "Template") continue;
+    if (r->gameObject()->name() == "Template") continue;
     const Vector3 p = r->transform().position();
     EXPECT_TRUE(p.x >= -5 && p.x <= 4 && p.y >= 0 && p.y <= 9 && p.z >= -5 && p.z <= 4) << p.ToString();
     EXPECT_EQ(Tint(*r).a, 1.0f);
@@ -105,12 +106,12 @@ TEST_F(TintsAndSceneSetupTest, InstancingTestMakesAThousandColouredCopiesOnlyWit
 
 TEST_F(TintsAndSceneSetupTest, DelayedPositionLagsByDelayFramesPlusOne) {
   auto follower = Drawn("Trail");
-  auto shader = follower->gameObject().AddComponent<DelayedPositionShader>();
+  auto shader = follower->gameObject()->AddComponent<DelayedPositionShader>();
   shader->TargetRenderer = follower;
   shader->DelayFrames = 0;
   Step();
   ASSERT_TRUE(shader->Material());
-  EXPECT_NE(shader->Material(), follower->sharedMaterial()) << "its own instance";
+  EXPECT_NE(shader->Material(), engine::AssetRegistry::Load<engine::Material>("assets/materials/obstacle")) << "its own instance";
   follower->transform().set_position(Vector3(1, 0, 0));
   Step();
   EXPECT_EQ(shader->Material()->GetVector(texts::world::kDelayedPosition), engine::Vector4(0, 0, 0, 0));
@@ -130,10 +131,14 @@ TEST_F(TintsAndSceneSetupTest, DelayedPositionLagsByDelayFramesPlusOne) {
 TEST_F(TintsAndSceneSetupTest, ImpactsRippleAndFadeWithinHalfASecond) {
   auto wall = Drawn("Wall");
   wall->transform().set_position(Vector3(0, 0, 10));
-  auto impact = wall->gameObject().AddComponent<ImpactShaderEffect>();
+  auto impact = wall->gameObject()->AddComponent<ImpactShaderEffect>();
   Step();
   engine::Collision hit;
-  for (float x : {1.0f, 2.0f, 3.0f}) hit.contacts.push_back(engine::ContactPoint{Vector3(x, 0, 10)});
+  for (float x : {1.0f, 2.0f, 3.0f}) {
+    engine::ContactPoint contact;
+    contact.point = Vector3(x, 0, 10);
+    hit.contacts.push_back(contact);
+  }
   impact->OnCollisionEnter(hit);
   EXPECT_EQ(impact->Material->GetVector(texts::world::kImpactPoint), engine::Vector4(3, 0, 0, 0)) << "the last contact, local";
   EXPECT_EQ(impact->Intensity, 500.0f);
@@ -143,7 +148,7 @@ TEST_F(TintsAndSceneSetupTest, ImpactsRippleAndFadeWithinHalfASecond) {
   EXPECT_EQ(impact->Intensity, 0.0f);
   EXPECT_EQ(impact->Material->GetFloat(texts::world::kImpactIntensity), 0.0f);
 
-  auto sw = wall->gameObject().AddComponent<MaterialFloatSwitch>();
+  auto sw = wall->gameObject()->AddComponent<MaterialFloatSwitch>();
   Step();
   sw->On();
   EXPECT_EQ(sw->Material->GetFloat(texts::world::kSwitchAmount), 1.0f);
@@ -186,11 +191,11 @@ TEST_F(TintsAndSceneSetupTest, PresetsReachTheFogOnceOnTheNextFrameLastCallWins)
 TEST_F(TintsAndSceneSetupTest, SceneSingletonKeepsTheFirstAndLetsGoWhenItIsGone) {
   auto first = Spawn<SceneSingleton>("First");
   auto second = Spawn<SceneSingleton>("Second");
-  Ref<engine::GameObject> secondGo(&second->gameObject());
+  Ref<engine::GameObject> secondGo(second->gameObject());
   Step();
   EXPECT_EQ(SceneSingleton::Instance.get(), first.get());
   EXPECT_FALSE(secondGo);
-  engine::Object::Destroy(Ref<engine::Object>(&first->gameObject()));
+  engine::Object::Destroy(Ref<engine::Object>(first->gameObject()));
   Step();
   EXPECT_FALSE(SceneSingleton::Instance);
   auto third = Spawn<SceneSingleton>("Third");
@@ -199,8 +204,8 @@ TEST_F(TintsAndSceneSetupTest, SceneSingletonKeepsTheFirstAndLetsGoWhenItIsGone)
 }
 
 TEST_F(TintsAndSceneSetupTest, MeshColliderComesFromTheSkinnedMeshBeforeTheFilter) {
-  auto cube = engine::Resources::Load<engine::Mesh>("assets/meshes/cube");
-  auto plane = engine::Resources::Load<engine::Mesh>("assets/meshes/plane");
+  auto cube = engine::AssetRegistry::Load<engine::Mesh>("assets/meshes/cube");
+  auto plane = engine::AssetRegistry::Load<engine::Mesh>("assets/meshes/plane");
   auto both = Spawn("Both");
   both->AddComponent<engine::MeshFilter>()->set_sharedMesh(cube);
   both->AddComponent<engine::SkinnedMeshRenderer>()->set_sharedMesh(plane);
@@ -214,7 +219,7 @@ TEST_F(TintsAndSceneSetupTest, MeshColliderComesFromTheSkinnedMeshBeforeTheFilte
 
 TEST_F(TintsAndSceneSetupTest, DistanceLodForcesTheFirstLevelOnlyInsideItsDistance) {
   auto lod = Spawn<DistanceLod>("Tree");
-  auto group = lod->gameObject().AddComponent<engine::LODGroup>();
+  auto group = lod->gameObject()->AddComponent<engine::LODGroup>();
   Step();  // no main camera: nothing
   EXPECT_EQ(group->forcedLOD(), -1);
   auto camera = MainCamera(Vector3(0, 0, -9.5f));
