@@ -11,6 +11,9 @@
 #include "world/devtools/DebugControlPanel.h"
 #include "world/devtools/DevelopmentTools.h"
 #include "world/devtools/OcclusionAreaRecorder.h"
+#include "engine/SceneManager.h"
+#include "world/creatures/AmbientCharacter.h"
+#include "world/creatures/AmbientSpawner.h"
 
 using engine::InputInjector;
 using engine::KeyCode;
@@ -217,6 +220,38 @@ TEST_F(DevelopmentToolsTest, ShooterForceKeyLoggersAndGizmo) {
   EXPECT_EQ(engine::Gizmos::recorded()[0].shape, engine::GizmoShape::Sphere);
   EXPECT_EQ(engine::Gizmos::recorded()[1].b, pusher->transform().position());
   engine::Gizmos::Reset();
+}
+
+// The shipped development scene: the panel's start request fills the crowd, and a click on a creature in
+// view (on its way to a spot) knocks it down.
+TEST_F(DevelopmentToolsTest, TheDevelopmentSceneSpawnsItsCrowdAndAClickKnocksACreatureDown) {
+  engine::SceneManager::LoadScene("dev_creatures");
+  Step(3);
+  auto spawner = Find<AmbientSpawner>(std::string(texts::world::kDebugPanelTarget));
+  ASSERT_TRUE(spawner);
+  EXPECT_EQ(spawner->ActiveCount, 11) << "ten asked for, one more spawned";
+  auto camera = engine::Camera::main();
+  ASSERT_TRUE(camera);
+  Ref<AmbientCharacter> target;
+  Vector3 screen;
+  // They spawn behind the camera and fly out to the spots in front of it.
+  for (int second = 0; second < 30 && !target; ++second) {
+    StepSeconds(1.0);
+    for (const auto& c : engine::Object::FindObjectsOfType<AmbientCharacter>()) {
+      screen = camera->WorldToScreenPoint(c->transform().position() + Vector3(0, 0.1f, 0));
+      if (!c->KnockedDown && screen.z > 2.0f && screen.x > 0 && screen.y > 0 &&
+          screen.x < static_cast<float>(camera->pixelWidth()) && screen.y < static_cast<float>(camera->pixelHeight())) {
+        target = c;
+        break;
+      }
+    }
+  }
+  ASSERT_TRUE(target) << "a creature in view";
+  InputInjector::MouseDown(0, screen.x, screen.y);
+  Step();
+  InputInjector::MouseUp(0, screen.x, screen.y);
+  Step();
+  EXPECT_TRUE(target->KnockedDown);
 }
 
 }  // namespace
