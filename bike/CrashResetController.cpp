@@ -17,7 +17,9 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "ui/HudController.h"
-#include "world/BikeEffects.h"
+#include "world/audio/BikeAudio.h"
+#include "world/effects/BikeParticles.h"
+#include "world/effects/BikeTrailEffects.h"
 #include "world/CameraRig.h"
 
 void CrashResetController::Start() {

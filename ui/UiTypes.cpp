@@ -3,6 +3,7 @@
 #include "ui/HudController.h"
 #include "ui/LevelInfoPanel.h"
 #include "ui/LevelMenuController.h"
+#include "ui/ScreenFlash.h"
 #include "ui/UISounds.h"
 
 void RegisterUiTypes(engine::TypeRegistry& registry) {
@@ -14,4 +15,5 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<LevelInfoPanel>("LevelInfoPanel");
   registry.Register<LevelMenuController>("LevelMenuController");
   registry.Register<UISounds>("UISounds");
+  registry.Register<ScreenFlash>("ScreenFlash");
 }

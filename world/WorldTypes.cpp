@@ -1,6 +1,17 @@
 #include "world/WorldTypes.h"
 
-#include "world/BikeEffects.h"
+#include "world/audio/AmbienceAudio.h"
+#include "world/audio/AudioSnapshots.h"
+#include "world/audio/BikeAudio.h"
+#include "world/audio/SoundHelpers.h"
+#include "world/camera/Followers.h"
+#include "world/effects/BikeParticles.h"
+#include "world/effects/BikeTrailEffects.h"
+#include "world/effects/DeviceSettings.h"
+#include "world/effects/HapticFeedback.h"
+#include "world/effects/MaterialWear.h"
+#include "world/photo/PhotoCapture.h"
+#include "world/photo/PoseBaker.h"
 #include "world/CameraRig.h"
 #include "world/LevelDressing.h"
 #include "world/RunStateZones.h"
@@ -21,11 +32,28 @@ void RegisterWorldTypes(engine::TypeRegistry& registry) {
   registry.Register<CameraYawFollow>("CameraYawFollow");
   registry.Register<CameraModeSwitcher>("CameraModeSwitcher");
   registry.Register<CameraRefresher>("CameraRefresher");
+  registry.Register<SmoothFollower>("SmoothFollower");
   registry.Register<BikeAudio>("BikeAudio");
+  registry.Register<AmbienceAudio>("AmbienceAudio");
+  registry.Register<AudioSnapshots>("AudioSnapshots");
+  registry.Register<ButtonClickSound>("ButtonClickSound");
+  registry.Register<RandomSoundPlayer>("RandomSoundPlayer");
+  registry.Register<PersistentSingleton>("PersistentSingleton");
+  registry.Register<PhotoCapture>("PhotoCapture");
+  registry.Register<PhotoTrigger>("PhotoTrigger");
+  registry.Register<PoseBaker>("PoseBaker");
   registry.Register<BikeTrailEffects>("BikeTrailEffects");
   registry.Register<BikeParticles>("BikeParticles");
-  registry.Register<HapticFeedback>("HapticFeedback");
+  registry.Register<SpeedParticles>("SpeedParticles");
+  registry.Register<SpeedStretchParticles>("SpeedStretchParticles");
+  registry.Register<ParticleBurst>("ParticleBurst");
   registry.Register<MaterialWear>("MaterialWear");
+  registry.Register<SkinMaterialSwitcher>("SkinMaterialSwitcher");
+  registry.Register<HapticFeedback>("HapticFeedback");
+  registry.Register<ResolutionManager>("ResolutionManager");
+  registry.Register<OldDeviceDisabler>("OldDeviceDisabler");
+  registry.Register<FrameRateSetter>("FrameRateSetter");
+  registry.Register<GravitySetter>("GravitySetter");
   registry.Register<GoalTrigger>("GoalTrigger");
   registry.Register<BikeContactZone>("BikeContactZone");
   registry.Register<BikeZoneTrigger>("BikeZoneTrigger");
