@@ -27,17 +27,17 @@
 #include "ui/LevelMenuController.h"
 #include "core/GameTexts.h"
 #include "core/PrefsBool.h"
+#include "engine/Audio.h"
 #include "engine/Core.h"
+#include "engine/Haptics.h"
+#include "engine/ShareSheet.h"
 #include "engine/Input.h"
-#include "engine/InputScript.h"
-#include "engine/Physics.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Render.h"
 #include "engine/ProjectSettings.h"
 #include "engine/SceneManager.h"
 #include "engine/Strings.h"
 #include "engine/Time.h"
-#include "engine/Render.h"
-#include "engine/tween/Tween.h"
-#include "engine/ui/UI.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ public:
     Subscribe();
     const long shotAt = options_.screenshotAt.value_or(options_.frames);
     for (frame_ = 2; frame_ <= options_.frames && !engine::Application::quitRequested(); ++frame_) {
-      engine_->RunFrame(options_.dt);
+      session_->RunFrame();
       Poll();
       if (options_.afterFrame) options_.afterFrame(frame_);
       if (!options_.screenshot.empty() && frame_ == shotAt && !Screenshot()) return result_;
@@ -149,23 +149,10 @@ private:
   }
 
   bool Setup() {
-    if (!std::filesystem::exists(options_.dataDir / "project.json"))
-      return Fail(options_.dataDir.string() + " is not a data folder: it has no project.json");
     try {
-      engine::Engine::Options engineOptions;
-      engineOptions.dataDir = options_.dataDir;
-      engineOptions.userDir = options_.userDir;
-      engineOptions.inMemoryStores = options_.inMemoryStores || options_.userDir.empty();
-      engineOptions.randomSeed = options_.seed;
-      engine_ = std::make_unique<engine::Engine>(engineOptions);
-      RegisterAllTypes(engine_->types());
-      InstallModules(*engine_, options_.render);
-      engine::Application::set_isEditor(options_.editor);
-      if (!options_.script.empty()) {
-        if (!std::filesystem::is_regular_file(options_.script))
-          return Fail("input script " + options_.script.string() + " does not exist");
-        engine::Input::SetSource(engine::ScriptedInputSource::Load(options_.script));
-      }
+      SessionOptions session = options_;
+      session.inMemoryStores = options_.inMemoryStores || options_.userDir.empty();
+      session_ = std::make_unique<Session>(session, options_.seed, options_.script, out_);
     } catch (const engine::EngineError& e) {
       return Fail(e.what());
     }
@@ -174,13 +161,16 @@ private:
                   (options_.dataDir / "project.json").string());
     }
     if (options_.unlockAll) PrefsBool::SetBool(texts::cloudkeys::kUnlockAll, true);
+    // The menu's sound switches store their first value (on) when they start; a ride begins in the level.
+    for (std::string_view key : {texts::devicekeys::kEffectsSound, texts::devicekeys::kAmbientSound})
+      if (!engine::PlayerPrefs::HasKey(key)) PrefsBool::SetLocalBool(key, true);
     // The persistent objects (game manager, challenge table, achievements) come up in the first scene.
     const std::string first = engine::ProjectSettings::Current().scenes.front();
-    engine_->Start(first);
+    session_->Start(first);
     if (first != options_.level) {
-      engine_->RunFrame(options_.dt);
+      session_->RunFrame();
       engine::SceneManager::LoadScene(options_.level);
-      engine_->RunFrame(options_.dt);
+      session_->RunFrame();
     }
     const auto& errors = engine::SceneManager::lastLoadError();
     if (!errors.empty() || engine::SceneManager::GetActiveScene().name() != options_.level) {
@@ -348,10 +338,45 @@ private:
       Report("restart at " + Describe(ride_.physics->transform().position()));
     }
     if (ride_.challenges) PollProgress();
+    PollEffects();
     seen_.started = s.HasStarted;
     seen_.running = s.IsRunning;
     seen_.crashed = s.IsCrashed;
     seen_.obstacle = s.IsObstacleCrashed;
+  }
+
+  // Sounds starting and stopping, mix changes, haptic pulses and shares since the last frame.
+  void PollEffects() {
+    const auto& audio = engine::AudioRecorder::events();
+    // The recorder is emptied at a scene load; start over then.
+    if (effects_.audio > audio.size()) effects_.audio = 0;
+    for (; effects_.audio < audio.size(); ++effects_.audio) {
+      const engine::AudioEventRecord& e = audio[effects_.audio];
+      switch (e.kind) {
+        case engine::AudioEventKind::Play: Report("sound: " + e.clip + " starts on " + e.source); break;
+        case engine::AudioEventKind::Stop: Report("sound: " + e.clip + " stops on " + e.source); break;
+        case engine::AudioEventKind::OneShot:
+          Report("sound: " + e.clip + " once on " + e.source + " at volume " + Fixed(e.volume));
+          break;
+        case engine::AudioEventKind::Snapshot:
+          Report("mix: " + e.clip + " over " + Fixed(e.transition) + " s");
+          break;
+        default: break;
+      }
+    }
+    static constexpr const char* kStyles[] = {"light", "medium", "heavy"};
+    const auto& pulses = engine::services::Haptics::record();
+    for (; effects_.pulses < pulses.size(); ++effects_.pulses)
+      Report(std::string("haptic: ") + kStyles[pulses[effects_.pulses].style] + " impact");
+    const auto& shares = engine::services::ShareSheet::record();
+    for (; effects_.shares < shares.size(); ++effects_.shares) {
+      const auto& share = shares[effects_.shares];
+      std::string text = std::string("share sheet (") + (share.popover ? "popover" : "modal") + "): " +
+                         std::to_string(share.items.size()) + " item(s)";
+      for (const auto& copy : share.copies) text += ", copied to " + copy.string();
+      Report(text);
+      ++result_.shares;
+    }
   }
 
   // Stored values are read, not cached, so that the report shows what a restart would find.
@@ -475,11 +500,14 @@ private:
 
   const PlayOptions& options_;
   std::ostream& out_;
-  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<Session> session_;
   RideObjects ride_;
   SeenFlags seen_;
   TrickWatch trick_;
   SeenProgress seenProgress_;
+  struct {
+    std::size_t audio = 0, pulses = 0, shares = 0;
+  } effects_;
   PlayResult result_;
   long frame_ = 1;
   float takeOffTime_ = 0.0f;

@@ -6,24 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "app/Session.h"
 #include "engine/Vector3.h"
 
-// What `stuntbike play` is asked to do; filled from the command line or by tests.
-struct PlayOptions {
+// What `stuntbike play` is asked to do; filled from the command line or by tests. Without a user folder the
+// stores live in memory.
+struct PlayOptions : SessionOptions {
   std::string level;
   std::filesystem::path script;
   long frames = 1800;
-  double dt = 1.0 / 60.0;
-  std::filesystem::path dataDir = "data";
-  std::filesystem::path userDir;
-  bool inMemoryStores = false;
   int seed = 1;
   // Stores the master unlock-all flag before the level loads, as the hidden unlock button does.
   bool unlockAll = false;
-  bool editor = false;
-  std::string render = "null";  // the command line gives auto
-  std::filesystem::path screenshot;  // written after frame screenshotAt (default: the last frame)
-  std::optional<long> screenshotAt;
   // Runs after every frame with the frame number, while the engine of the ride is current (tests).
   std::function<void(long frame)> afterFrame;
 };
@@ -45,6 +39,7 @@ struct PlayResult {
   std::vector<std::string> completions;  // "<number> <type>" of each challenge completed in the runs
   std::vector<std::string> storedKeys;   // keys that became set or changed in the cloud-mirrored store
   int tier = 0;                          // the tier being played at the end
+  int shares = 0;                        // share sheets presented
 };
 
 // Loads a level scene, rides it with the scripted input and reports each event of the run on out.

@@ -4,7 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/Animation.h"
+#include "support/BenchEngine.h"
+#include "engine//Animation.h"
 #include "engine/Animator.h"
 #include "engine/Core.h"
 #include "support/CountingAllocator.h"
@@ -39,16 +40,8 @@ public:
 };
 
 void BM_AnimatorRiderRig(benchmark::State& state) {
-  Debug::SetStderrEnabled(false);
-  Engine::Options options;
-  options.inMemoryStores = true;
-  options.loadFirstScene = false;
-  options.userDir = std::filesystem::temp_directory_path() / "stuntbike-bench-user";
-  options.cacheDir = std::filesystem::temp_directory_path() / "stuntbike-bench-cache";
-  auto engine = std::make_unique<Engine>(options);
-  RegisterAnimTypes(engine->types());
-  engine->types().Register<StepReceiver>("StepReceiver").Method("Step", &StepReceiver::Step);
-  engine->Start();
+  const Module receiver{"bench", [](TypeRegistry& r) { r.Register<StepReceiver>("StepReceiver").Method("Step", &StepReceiver::Step); }, nullptr};
+  auto engine = StartBenchEngine({&receiver, 1});
 
   std::map<std::string, Ref<AnimationClip>> clips = {
       {"rideA", RigClip("rideA", 0.0f, true)}, {"rideB", RigClip("rideB", 5.0f, false)},

@@ -2,7 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/Core.h"
+#include "support/BenchEngine.h"
+#include "engine//Core.h"
 #include "support/CountingAllocator.h"
 
 namespace {
@@ -16,15 +17,8 @@ public:
 };
 
 void BM_FrameLoopThousandScripts(benchmark::State& state) {
-  engine::Debug::SetStderrEnabled(false);
-  engine::Engine::Options options;
-  options.inMemoryStores = true;
-  options.loadFirstScene = false;
-  options.userDir = std::filesystem::temp_directory_path() / "stuntbike-bench-user";
-  options.cacheDir = std::filesystem::temp_directory_path() / "stuntbike-bench-cache";
-  auto engine = std::make_unique<engine::Engine>(options);
-  engine->types().Register<Spinner>("Spinner");
-  engine->Start();
+  const engine::Module spinner{"bench", [](engine::TypeRegistry& r) { r.Register<Spinner>("Spinner"); }, nullptr};
+  auto engine = StartBenchEngine({&spinner, 1});
   for (int i = 0; i < 1000; ++i) engine::GameObject::Create("spinner")->AddComponent<Spinner>();
   for (int i = 0; i < 10; ++i) engine->RunFrame(1.0 / 60.0);  // past Start, vectors at capacity
   const long long before = HeapAllocations();

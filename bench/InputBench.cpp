@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/Core.h"
+#include "support/BenchEngine.h"
 #include "engine/Input.h"
 #include "engine/InputScript.h"
 
@@ -14,12 +15,7 @@ using namespace engine;
 // Engine frames fed by a 160,000-line script (a long whole-game ride): a frame's cost must not grow
 // with the lines still to come.
 void BM_ScriptedInputFrames(benchmark::State& state) {
-  Debug::SetStderrEnabled(false);
-  Engine::Options options;
-  options.inMemoryStores = true;
-  options.loadFirstScene = false;
-  auto eng = std::make_unique<Engine>(options);
-  eng->Start();
+  auto eng = StartBenchEngine();
   std::string script;
   script.reserve(160'000 * 48);
   for (int i = 0; i < 160'000; ++i)

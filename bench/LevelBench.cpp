@@ -1,69 +1,11 @@
-#include <memory>
 #include <optional>
 
 #include <benchmark/benchmark.h>
 
-#include "app/Runner.h"
-#include "bike/BikeState.h"
-#include "bike/CrashResetController.h"
-#include "core/GameTexts.h"
-#include "core/PrefsBool.h"
-#include "engine/Input.h"
-#include "engine/InputScript.h"
-#include "engine/Core.h"
-#include "engine/SceneManager.h"
 #include "support/CountingAllocator.h"
-
-#ifndef STUNTBIKE_DATA_DIR
-#error "STUNTBIKE_DATA_DIR must name the data folder"
-#endif
+#include "support/RidingLevel.h"
 
 namespace {
-
-// A level with every component, physics and fixed steps, the bike riding from its start; the
-// persistent objects come from the first scene, as in the game.
-class RidingLevel {
-public:
-  // With the tricks script the abilities are unlocked and the script starts the run itself.
-  RidingLevel(const char* level, bool tricks) {
-    engine::Engine::Options options;
-    options.dataDir = STUNTBIKE_DATA_DIR;
-    options.inMemoryStores = true;
-    options.randomSeed = 1;
-    engine::Debug::SetStderrEnabled(false);
-    engine_ = std::make_unique<engine::Engine>(options);
-    RegisterAllTypes(engine_->types());
-    InstallModules(*engine_);
-    if (tricks) {
-      PrefsBool::SetBool(texts::cloudkeys::kUnlockAll, true);
-      engine::Input::SetSource(engine::ScriptedInputSource::Load(std::string(STUNTBIKE_DATA_DIR) + "/scripts/tricks_1-1.jsonl"));
-    }
-    engine_->Start();
-    engine_->RunFrame(kDt);
-    engine::SceneManager::LoadScene(level);
-    engine_->RunFrame(kDt);
-    auto root = engine::GameObject::Find(texts::objects::kBikeRoot);
-    state_ = root->GetComponent<BikeState>();
-    if (!tricks) root->GetComponent<CrashResetController>()->StartRun();
-  }
-  ~RidingLevel() { engine::Debug::SetStderrEnabled(true); }
-
-  void Frame() { engine_->RunFrame(kDt); }
-  bool riding() const { return state_ && state_->IsRunning && !state_->IsObstacleCrashed; }
-
-  static constexpr double kDt = 1.0 / 60.0;
-
-private:
-  std::unique_ptr<engine::Engine> engine_;
-  engine::Ref<BikeState> state_;
-};
-
-// A fresh level whose bike is past its start push.
-void StartRiding(std::optional<RidingLevel>& level, const char* key, bool tricks) {
-  level.reset();
-  level.emplace(key, tricks);
-  for (int i = 0; i < 30; ++i) level->Frame();
-}
 
 void RideLevel(benchmark::State& state, const char* key, bool tricks = false) {
   std::optional<RidingLevel> level;

@@ -8,7 +8,8 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "engine/Core.h"
+#include "support/BenchEngine.h"
+#include "engine//Core.h"
 #include "engine/Physics.h"
 
 namespace {
@@ -67,13 +68,7 @@ const Level& MakeLevel() {
 class EngineScope {
 public:
   EngineScope() {
-    Engine::Options options;
-    options.inMemoryStores = true;
-    options.loadFirstScene = false;
-    engine_ = std::make_unique<Engine>(options);
-    physics::RegisterTypes(engine_->types());
-    physics::Install(*engine_);
-    engine_->Start();
+    engine_ = StartBenchEngine();
   }
   Engine& engine() { return *engine_; }
 

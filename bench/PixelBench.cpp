@@ -9,10 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/Runner.h"
+#include "app/Session.h"
 #include "engine/Core.h"
 #include "engine/Render.h"
 #include "engine/SceneManager.h"
+#include "engine/Startup.h"
+#include "support/BenchEngine.h"
 
 namespace {
 
@@ -21,17 +23,14 @@ using namespace engine;
 constexpr int kWidth = 1280, kHeight = 720, kMeshes = 500;
 
 std::unique_ptr<Engine> MakeEngine(bool level = false) {
-  Debug::SetStderrEnabled(false);
-  Engine::Options options;
+  Engine::Options options = BenchEngineOptions();
+  options.settings.reset();
   options.dataDir = STUNTBIKE_DATA_DIR;
-  options.inMemoryStores = true;
   options.randomSeed = 1;
   options.loadFirstScene = level;
-  options.userDir = std::filesystem::temp_directory_path() / "stuntbike-bench-user";
-  options.cacheDir = std::filesystem::temp_directory_path() / "stuntbike-bench-cache";
-  auto eng = std::make_unique<Engine>(options);
-  RegisterAllTypes(eng->types());
-  InstallModules(*eng, "gl");
+  auto eng = StartEngine(std::move(options), GameModules(), "gl");
+  // Nothing here reads the per-camera draw records.
+  RenderLog::SetEnabled(false);
   return eng;
 }
 

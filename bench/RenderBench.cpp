@@ -3,26 +3,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/Core.h"
+#include "support/BenchEngine.h"
+#include "engine//Core.h"
 #include "engine/Render.h"
 
 namespace {
 
 using namespace engine;
 
-std::unique_ptr<Engine> MakeEngine() {
-  Debug::SetStderrEnabled(false);
-  Engine::Options options;
-  options.inMemoryStores = true;
-  options.loadFirstScene = false;
-  options.userDir = std::filesystem::temp_directory_path() / "stuntbike-bench-user";
-  options.cacheDir = std::filesystem::temp_directory_path() / "stuntbike-bench-cache";
-  auto eng = std::make_unique<Engine>(options);
-  render::RegisterTypes(eng->types());
-  render::Install(*eng);
-  eng->Start();
-  return eng;
-}
+std::unique_ptr<Engine> MakeEngine() { return StartBenchEngine(); }
 
 void BM_EncodePhotoPng(benchmark::State& state) {
   auto eng = MakeEngine();

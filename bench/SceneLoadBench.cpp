@@ -4,7 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/Core.h"
+#include "support/BenchEngine.h"
+#include "engine//Core.h"
 #include "engine/SceneManager.h"
 
 namespace {
@@ -52,20 +53,12 @@ json LevelOf500() {
 
 void BM_LoadSceneOf500Objects(benchmark::State& state) {
   engine::LogCapture quiet;
-  engine::Debug::SetStderrEnabled(false);
-  engine::Engine::Options options;
-  options.dataDir = std::filesystem::temp_directory_path() / "stuntbike-bench-empty-data";
-  options.inMemoryStores = true;
-  options.loadFirstScene = false;
-  options.userDir = options.dataDir / "user";
-  options.cacheDir = options.dataDir / "cache";
-  engine::Engine engine(options);
-  engine.types().Register<Crate>("Crate");
-  engine.Start();
+  const engine::Module crate{"bench", [](engine::TypeRegistry& r) { r.Register<Crate>("Crate"); }, nullptr};
+  auto engine = StartBenchEngine({&crate, 1});
   const json level = LevelOf500();
   for (auto _ : state) {
     engine::SceneManager::LoadSceneFromJson("level", level);
-    engine.RunFrame(1.0 / 60.0);
+    engine->RunFrame(1.0 / 60.0);
     if (!engine::SceneManager::lastLoadError().empty()) state.SkipWithError("the level did not load");
   }
   state.SetItemsProcessed(state.iterations() * 500);

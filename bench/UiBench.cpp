@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "engine/Core.h"
+#include "support/BenchEngine.h"
+#include "engine//Core.h"
 #include "engine/ui/UI.h"
 
 namespace {
@@ -9,13 +10,7 @@ using namespace engine;
 
 // Ten pointers pressing, dragging and releasing over a canvas of 500 images.
 void BM_PointerRouting(benchmark::State& state) {
-  Engine::Options options;
-  options.inMemoryStores = true;
-  options.loadFirstScene = false;
-  Engine engine(options);
-  ui::RegisterTypes(engine.types());
-  ui::Install(engine);
-  engine.Start();
+  auto engine = StartBenchEngine();
   Ref<GameObject> canvas = GameObject::CreateWithTransform<ui::RectTransform>("Canvas");
   canvas->AddComponent<ui::Canvas>();
   GameObject::Create("EventSystem")->AddComponent<ui::EventSystem>();

@@ -3,7 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/Core.h"
+#include "support/BenchEngine.h"
+#include "engine//Core.h"
 #include "engine/Render.h"
 #include "engine/vcam/Cinemachine.h"
 #include "support/CountingAllocator.h"
@@ -13,16 +14,7 @@ namespace {
 using namespace engine;
 
 void BM_TwoHundredVirtualCameraUpdates(benchmark::State& state) {
-  Debug::SetStderrEnabled(false);
-  Engine::Options options;
-  options.inMemoryStores = true;
-  options.loadFirstScene = false;
-  options.userDir = std::filesystem::temp_directory_path() / "stuntbike-bench-user";
-  options.cacheDir = std::filesystem::temp_directory_path() / "stuntbike-bench-cache";
-  auto eng = std::make_unique<Engine>(options);
-  render::RegisterTypes(eng->types());
-  vcam::RegisterTypes(eng->types());
-  eng->Start();
+  auto eng = StartBenchEngine();
   Ref<GameObject> output = GameObject::Create("Main Camera");
   output->AddComponent<Camera>();
   output->AddComponent<vcam::CinemachineBrain>();

@@ -42,7 +42,7 @@ TEST_F(GoldenScreenshotTest, Level11AtFrame120MatchesTheGoldenImage) {
   options.scene = "1-1";
   options.frames = 120;
   options.seed = 1;
-  options.screen = std::make_pair(320, 180);
+  options.screen = "320x180";
   options.render = "gl";
   options.screenshot = dir / "shot.png";
   ASSERT_EQ(RunGame(options, out), kExitOk) << out.str();

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Session.h"
 #include "bike/AirTrickRotation.h"
 #include "bike/BikePhysics.h"
 #include "bike/ComboScorer.h"
@@ -28,6 +29,7 @@
 #include "engine/Physics.h"
 #include "engine/Render.h"
 #include "engine/ProjectSettings.h"
+#include "engine/Startup.h"
 #include "engine/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
@@ -69,15 +71,7 @@ public:
 class BikeFixture : public engine::test::EngineFixture {
 protected:
   void RegisterTypes(engine::TypeRegistry& registry) override {
-    engine::physics::RegisterTypes(registry);
-    engine::ui::RegisterTypes(registry);
-    engine::tween::RegisterTypes(registry);
-    engine::RegisterAnimTypes(registry);
-    engine::render::RegisterTypes(registry);
-    RegisterGameStateTypes(registry);
-    RegisterBikeTypes(registry);
-    RegisterUiTypes(registry);
-    RegisterWorldTypes(registry);
+    for (const engine::Module& m : GameModules()) m.registerTypes(registry);
     RegisterTracking(registry);
     RegisterDoubles(registry);
   }
@@ -90,9 +84,6 @@ protected:
     for (auto tag : {texts::tags::kPlayer, texts::tags::kGround, texts::tags::kZoneB, texts::tags::kCrashZone})
       settings.tags.emplace_back(tag);
     engine::ProjectSettings::SetCurrent(settings);
-    engine::physics::Install(engine());
-    engine::ui::Install(engine());
-    engine::tween::Install(engine());
   }
 
   // A box whose top face is at topY, centred on x, optionally tilted about z (degrees).

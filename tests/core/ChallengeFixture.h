@@ -31,12 +31,10 @@ class ChallengeFixture : public CoreFixture {
 protected:
   void RegisterTypes(engine::TypeRegistry& registry) override {
     CoreFixture::RegisterTypes(registry);
-    engine::tween::RegisterTypes(registry);
     RegisterBikeTypes(registry);
     RegisterUiTypes(registry);
     RegisterWorldTypes(registry);
   }
-  void BeforeStart() override { engine::tween::Install(engine()); }
 
   static std::vector<UnlockMessage> TierMessages() {
     return {{std::string(texts::cloudkeys::kTier2Unlock), 3, "Tier 2 open", "", "", "", ""},

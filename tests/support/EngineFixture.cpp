@@ -4,11 +4,10 @@
 #include <cmath>
 #include <unistd.h>
 
+#include "engine/Startup.h"
 #include "engine/detail/SceneBuild.h"
 
 namespace engine::test {
-
-void RegisterAllModuleTypes(TypeRegistry&) {}
 
 EngineFixture::EngineFixture() = default;
 EngineFixture::~EngineFixture() = default;
@@ -27,9 +26,8 @@ void EngineFixture::SetUp() {
   options.inMemoryStores = true;
   options.randomSeed = seed;
   options.loadFirstScene = false;
-  engine_ = std::make_unique<Engine>(std::move(options));
-  RegisterAllModuleTypes(engine_->types());
-  RegisterTypes(engine_->types());
+  const Module doubles{"test", [this](TypeRegistry& registry) { RegisterTypes(registry); }, nullptr};
+  engine_ = StartEngine(std::move(options), std::span<const Module>(&doubles, 1), renderBackend);
   BeforeStart();
   engine_->Start();
 }

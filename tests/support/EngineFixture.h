@@ -10,11 +10,9 @@
 
 namespace engine::test {
 
-// Every module's type registrations, in dependency order (the fixture calls them for each engine).
-void RegisterAllModuleTypes(TypeRegistry& registry);
-
-// A fresh engine per test: in-memory stores, a temporary user folder, the manual clock at 1/60 s, a fixed
-// seed, and a log capture that fails the test on error lines it did not declare.
+// A fresh engine per test, started as the game starts it (every engine module's types and frame hooks), with
+// in-memory stores, a temporary user folder, the manual clock at 1/60 s, a fixed seed, and a log capture
+// that fails the test on error lines it did not declare.
 class EngineFixture : public ::testing::Test {
 protected:
   EngineFixture();
@@ -22,7 +20,7 @@ protected:
   void SetUp() override;
   void TearDown() override;
 
-  // Test doubles register here; called after the module registrations, before frame 1.
+  // Test doubles and game types register here; called after the engine modules' registrations, before frame 1.
   virtual void RegisterTypes(TypeRegistry&) {}
   // Runs before frame 1 (execution-order entries, objects that must exist in frame 1).
   virtual void BeforeStart() {}
@@ -58,6 +56,7 @@ protected:
 
   double frameDt = 1.0 / 60.0;
   int seed = 12345;
+  std::string renderBackend = "null";  // the render module's drawing backend: auto, gl or null
   std::filesystem::path tempDir;
 
 private:

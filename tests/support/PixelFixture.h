@@ -12,10 +12,7 @@ namespace engine::test {
 
 class PixelFixture : public EngineFixture {
 protected:
-  void RegisterTypes(TypeRegistry& registry) override {
-    if (!registry.Find("Camera")) render::RegisterTypes(registry);
-  }
-  void BeforeStart() override { render::Install(engine(), "gl"); }
+  PixelFixture() { renderBackend = "gl"; }
   void SetUp() override {
     EngineFixture::SetUp();
     if (!render::BackendDrawsPixels()) {

@@ -1,7 +1,8 @@
 #pragma once
 #include <string>
 
-#include "app/Runner.h"
+#include "app/Session.h"
+#include "engine/Startup.h"
 #include "bike/BikePhysics.h"
 #include "bike/BikeState.h"
 #include "core/GameManager.h"
@@ -15,9 +16,8 @@
 class EffectsFixture : public engine::test::EngineFixture {
 protected:
   void RegisterTypes(engine::TypeRegistry& registry) override {
-    if (!registry.Find("Camera")) RegisterAllTypes(registry);
+    for (const engine::Module& m : GameModules()) m.registerTypes(registry);
   }
-  void BeforeStart() override { InstallModules(engine(), "null"); }
 
   void SetUp() override {
     EngineFixture::SetUp();

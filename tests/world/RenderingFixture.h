@@ -1,17 +1,15 @@
 #pragma once
-#include "app/Runner.h"
+#include "app/Session.h"
+#include "engine/Startup.h"
 #include "engine/Graphics.h"
 #include "engine/Physics.h"
 #include "support/PixelFixture.h"
 
-// Every game type, the game's modules, and the OpenGL backend; the render log is kept for inspection.
+// Every game type and the OpenGL backend; the render log is kept for inspection.
 class RenderingFixture : public engine::test::PixelFixture {
 protected:
   void RegisterTypes(engine::TypeRegistry& registry) override {
-    if (!registry.Find("Camera")) RegisterAllTypes(registry);
+    for (const engine::Module& m : GameModules()) m.registerTypes(registry);
   }
-  void BeforeStart() override {
-    InstallModules(engine(), "gl");
-    engine::RenderLog::SetEnabled(true);
-  }
+  void BeforeStart() override { engine::RenderLog::SetEnabled(true); }
 };

@@ -68,7 +68,7 @@ void AnimModule::UpdateAll() {
 
 namespace engine {
 
-void RegisterAnimTypes(TypeRegistry& registry) {
+void anim::RegisterTypes(TypeRegistry& registry) {
   registry.RegisterEnum<WrapMode>("WrapMode", {{"Default", WrapMode::Default}, {"Once", WrapMode::Once},
                                                {"Clamp", WrapMode::Clamp}, {"Loop", WrapMode::Loop},
                                                {"PingPong", WrapMode::PingPong}, {"ClampForever", WrapMode::ClampForever}});
@@ -88,7 +88,8 @@ void RegisterAnimTypes(TypeRegistry& registry) {
       .Field("wrapMode", &Animation::wrapMode);
   AssetRegistry::RegisterKind<AnimationClip>(".anim.json", &detail::LoadClip);
   AssetRegistry::RegisterKind<RuntimeAnimatorController>(".controller.json", &detail::LoadController);
-  if (Engine* e = Engine::CurrentOrNull()) e->AddPhaseHook(Phase::Animation, &detail::AnimModule::UpdateAll);
 }
+
+void anim::Install(Engine& engine) { engine.AddPhaseHook(Phase::Animation, &detail::AnimModule::UpdateAll); }
 
 }  // namespace engine

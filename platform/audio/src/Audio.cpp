@@ -387,12 +387,7 @@ void AdvanceAll() {
 
 }  // namespace
 
-void RegisterAudioTypes(TypeRegistry& registry) {
-  AudioState& s = State();
-  s.record.clear();
-  s.mixers.clear();
-  s.listenerVolume = 1.0f;
-  s.listenerPause = false;
+void audio::RegisterTypes(TypeRegistry& registry) {
   registry.Register<AudioSource, Behaviour>("AudioSource")
       .Field("clip", &AudioSource::clip)
       .Field("loop", &AudioSource::loop)
@@ -403,13 +398,19 @@ void RegisterAudioTypes(TypeRegistry& registry) {
   AssetRegistry::RegisterKind<AudioClip>(".clip.json", [](AssetLoadContext& c) { return LoadWith<AudioClip>(c, &AudioClip::FromJson); });
   AssetRegistry::RegisterKind<AudioMixer>(".mixer.json", [](AssetLoadContext& c) { return LoadWith<AudioMixer>(c, &AudioMixer::FromJson); });
   AssetRegistry::RegisterKind<AudioMixerSnapshot>(".snapshot.json", &LoadSnapshot);
-  if (Engine* e = Engine::CurrentOrNull()) {
-    e->AddPhaseHook(Phase::Audio, &AdvanceAll);
-    e->AddStaticReset([] {
-      State().record.clear();
-      State().mixers.clear();
-    });
-  }
+}
+
+void audio::Install(Engine& engine) {
+  AudioState& s = State();
+  s.record.clear();
+  s.mixers.clear();
+  s.listenerVolume = 1.0f;
+  s.listenerPause = false;
+  engine.AddPhaseHook(Phase::Audio, &AdvanceAll);
+  engine.AddStaticReset([] {
+    State().record.clear();
+    State().mixers.clear();
+  });
 }
 
 }  // namespace engine

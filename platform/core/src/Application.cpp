@@ -41,6 +41,14 @@ void Screen::SetResolution(int width, int height, bool, int) {
   a.screenHeight = height;
 }
 int Screen::setResolutionCalls() { return App().setResolutionCalls; }
+void Screen::SetDeviceSize(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    Debug::LogError(fmt::format("Screen size {}x{} is invalid", width, height));
+    return;
+  }
+  App().screenWidth = width;
+  App().screenHeight = height;
+}
 
 std::string SystemInfo::graphicsDeviceVersion() { return App().graphicsDeviceVersion; }
 std::string SystemInfo::deviceModel() { return App().deviceModel; }

@@ -1,6 +1,8 @@
 #include "engine/Coroutine.h"
 
 #include <algorithm>
+#include <new>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -10,16 +12,72 @@ namespace engine {
 
 namespace detail {
 
+namespace {
+
+// Blocks up to kLargest bytes in classes of kGrain; a freed block holds the link to the next free one.
+constexpr std::size_t kGrain = 64, kLargest = 4096;
+struct FreeBlock {
+  FreeBlock* next;
+};
+thread_local FreeBlock* tFree[kLargest / kGrain + 1] = {};
+
+std::size_t SizeClass(std::size_t size) { return (size + kGrain - 1) / kGrain; }
+
+// Method names of coroutines started by name, each kept once: a task refers to its name.
+const std::string& InternName(std::string_view name) {
+  static const std::string kNone;
+  if (name.empty()) return kNone;
+  static std::set<std::string, std::less<>> names;
+  auto it = names.find(name);
+  if (it == names.end()) it = names.emplace(name).first;
+  return *it;
+}
+
+}  // namespace
+
+void* AllocateCoroutineBlock(std::size_t size) {
+  if (size > kLargest) return ::operator new(size);
+  const std::size_t c = SizeClass(size);
+  if (FreeBlock* b = tFree[c]) {
+    tFree[c] = b->next;
+    return b;
+  }
+  return ::operator new(c * kGrain);
+}
+
+void FreeCoroutineBlock(void* block, std::size_t size) noexcept {
+  if (!block) return;
+  if (size > kLargest) {
+    ::operator delete(block);
+    return;
+  }
+  const std::size_t c = SizeClass(size);
+  tFree[c] = new (block) FreeBlock{tFree[c]};
+}
+
+template <class T>
+struct BlockAllocator {
+  using value_type = T;
+  BlockAllocator() = default;
+  template <class U>
+  BlockAllocator(const BlockAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateCoroutineBlock(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { FreeCoroutineBlock(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const BlockAllocator<U>&) const noexcept { return true; }
+};
+
 struct CoroutineTask {
   const CoroutineScheduler* scheduler = nullptr;
   Coroutine::Handle frame;
   OwnerKey owner;
-  std::string name;
+  const std::string* name = nullptr;  // interned; empty for a Coroutine object
   bool executing = false;
   bool finished = false;
   std::uint64_t token = 0;  // bumped at each resumption: older wait entries become stale
   std::weak_ptr<CoroutineTask> child;
-  std::vector<std::pair<std::shared_ptr<CoroutineTask>, std::uint64_t>> waiters;
+  using Waiter = std::pair<std::shared_ptr<CoroutineTask>, std::uint64_t>;
+  std::vector<Waiter, BlockAllocator<Waiter>> waiters;
 
   ~CoroutineTask() {
     if (frame && !executing) frame.destroy();
@@ -49,6 +107,13 @@ CoroutineScheduler::CoroutineScheduler(Hooks hooks) : hooks_(std::move(hooks)) {
   if (!hooks_.frame) hooks_.frame = [] { return std::int64_t{0}; };
   if (!hooks_.onError) hooks_.onError = DefaultError;
   if (!hooks_.canRun) hooks_.canRun = [](OwnerKey) { return true; };
+  // Room for a level's coroutines from the start, so that the first jump of a run does not grow them.
+  constexpr std::size_t kRoom = 64;
+  tasks_.reserve(kRoom);
+  stopScratch_.reserve(kRoom);
+  frameWaits_.reserve(kRoom);
+  fixedWaits_.reserve(kRoom);
+  endOfFrameWaits_.reserve(kRoom);
 }
 
 CoroutineScheduler::~CoroutineScheduler() { Clear(); }
@@ -68,21 +133,21 @@ void CoroutineScheduler::Clear() {
   }
 }
 
-CoroutineHandle CoroutineScheduler::Start(Coroutine routine, OwnerKey owner, std::string name) {
+CoroutineHandle CoroutineScheduler::Start(Coroutine routine, OwnerKey owner, std::string_view name) {
   Coroutine::Handle frame = routine.Release();
   if (!frame) return {};
-  TaskPtr task = Launch(frame, owner, std::move(name));
+  TaskPtr task = Launch(frame, owner, name);
   Step(task);
   return CoroutineHandle(task);
 }
 
 CoroutineScheduler::TaskPtr CoroutineScheduler::Launch(Coroutine::Handle routine, OwnerKey owner,
-                                                       std::string name) {
-  auto task = std::make_shared<detail::CoroutineTask>();
+                                                       std::string_view name) {
+  auto task = std::allocate_shared<detail::CoroutineTask>(detail::BlockAllocator<detail::CoroutineTask>());
   task->scheduler = this;
   task->frame = routine;
   task->owner = owner;
-  task->name = std::move(name);
+  task->name = &detail::InternName(name);
   tasks_.push_back(task);
   return task;
 }
@@ -195,19 +260,23 @@ void CoroutineScheduler::Stop(const CoroutineHandle& handle) {
 }
 
 void CoroutineScheduler::StopByName(OwnerKey owner, std::string_view name) {
-  std::vector<TaskPtr> matched;
+  std::vector<TaskPtr> matched = std::move(stopScratch_);
   for (const TaskPtr& t : tasks_) {
-    if (t->owner == owner && !t->name.empty() && t->name == name) matched.push_back(t);
+    if (t->owner == owner && !t->name->empty() && *t->name == name) matched.push_back(t);
   }
   for (const TaskPtr& t : matched) StopTask(t);
+  matched.clear();
+  stopScratch_ = std::move(matched);
 }
 
 void CoroutineScheduler::StopAll(OwnerKey owner) {
-  std::vector<TaskPtr> matched;
+  std::vector<TaskPtr> matched = std::move(stopScratch_);
   for (const TaskPtr& t : tasks_) {
     if (t->owner == owner) matched.push_back(t);
   }
   for (const TaskPtr& t : matched) StopTask(t);
+  matched.clear();
+  stopScratch_ = std::move(matched);
 }
 
 void CoroutineScheduler::RemoveFromTasks(const detail::CoroutineTask* task) {
@@ -219,9 +288,9 @@ void CoroutineScheduler::Report(const TaskPtr& task, std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
-    hooks_.onError(e, task->owner, task->name);
+    hooks_.onError(e, task->owner, *task->name);
   } catch (...) {
-    hooks_.onError(std::runtime_error("unknown exception"), task->owner, task->name);
+    hooks_.onError(std::runtime_error("unknown exception"), task->owner, *task->name);
   }
 }
 

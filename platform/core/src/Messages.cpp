@@ -30,7 +30,7 @@ int SendTo(GameObject& go, std::string_view name, const Variant& arg) {
     detail::Boundary(*c, name, [&] { m->call(*c, arg, Variant{}, routine); });
     if (routine) {
       if (auto* mb = dynamic_cast<MonoBehaviour*>(c))
-        Engine::Current().coroutines().Start(std::move(*routine), mb->ownerKey(), std::string(name));
+        Engine::Current().coroutines().Start(std::move(*routine), mb->ownerKey(), name);
     }
   }
   return receivers;
@@ -102,7 +102,7 @@ CoroutineHandle MonoBehaviour::StartCoroutine(std::string_view methodName, const
   }
   std::optional<Coroutine> routine;
   if (!m->call(*this, arg, arg2, routine) || !routine) return {};
-  return Engine::Current().coroutines().Start(std::move(*routine), ownerKey(), std::string(methodName));
+  return Engine::Current().coroutines().Start(std::move(*routine), ownerKey(), methodName);
 }
 
 void MonoBehaviour::StopCoroutine(std::string_view methodName) {

@@ -238,7 +238,7 @@ void AdvanceAll() {
 
 }  // namespace
 
-void RegisterFxTypes(TypeRegistry& registry) {
+void fx::RegisterTypes(TypeRegistry& registry) {
   registry.RegisterEnum<ParticleSystemSimulationSpace>("ParticleSystemSimulationSpace",
       {{"Local", ParticleSystemSimulationSpace::Local}, {"World", ParticleSystemSimulationSpace::World},
        {"Custom", ParticleSystemSimulationSpace::Custom}});
@@ -291,7 +291,8 @@ void RegisterFxTypes(TypeRegistry& registry) {
       .Field("MinVertexDistance", &fx::KitTrail::MinVertexDistance)
       .Method("ClearSystem", &fx::KitTrail::ClearSystem);
   registry.Register<fx::KitSmoke, fx::KitTrail>("KitSmoke");
-  if (Engine* e = Engine::CurrentOrNull()) e->AddPhaseHook(Phase::Effects, &AdvanceAll);
 }
+
+void fx::Install(Engine& engine) { engine.AddPhaseHook(Phase::Effects, &AdvanceAll); }
 
 }  // namespace engine

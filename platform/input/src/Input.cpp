@@ -32,6 +32,8 @@ struct State {
   FrameEvents injected;
   std::unique_ptr<InputSource> source;
   Input::UiClickResolver resolver;
+  Input::GuiClickHandler guiClicks;
+  Input::CloudChangeHandler cloudChanges;
   std::set<std::string, std::less<>> reportedBadKeyNames;
   Engine* engine = nullptr;
   Engine::HookId hook = 0, mouseHook = 0;
@@ -42,15 +44,6 @@ State& S() {
   return state;
 }
 
-void EnsureAttached() {
-  State& s = S();
-  Engine* e = Engine::CurrentOrNull();
-  if (!e || s.engine == e) return;
-  s.engine = e;
-  s.hook = e->AddPhaseHook(Phase::InputLatch, &Input::LatchFrame);
-  s.mouseHook = e->AddPhaseHook(Phase::InputDispatch, &Input::DispatchMouseMessages);
-  e->AddStaticReset(&Input::Reset);
-}
 
 const KeyState* Slot(KeyCode key) {
   const int code = static_cast<int>(key);
@@ -120,6 +113,17 @@ void RebuildReported() {
     if (s.multiTouch || t.touch.fingerId == s.primaryFinger) s.reported.push_back(t.touch);
 }
 
+void DeliverToModules(const FrameEvents& events) {
+  State& s = S();
+  for (const std::string& caption : events.guiClicks) {
+    if (s.guiClicks) s.guiClicks(caption);
+    else Debug::LogError("Input: GUI click on \"" + caption + "\" ignored: no immediate-mode GUI takes it");
+  }
+  if (events.cloudChanges.empty()) return;
+  if (s.cloudChanges) s.cloudChanges(events.cloudChanges);
+  else Debug::LogError("Input: cloud change ignored: no cloud store takes it");
+}
+
 void ApplyUiClick(const std::string& path) {
   State& s = S();
   if (!s.resolver) {
@@ -186,6 +190,8 @@ void FrameEvents::Append(const FrameEvents& o) {
   mouseClicks.insert(mouseClicks.end(), o.mouseClicks.begin(), o.mouseClicks.end());
   app.insert(app.end(), o.app.begin(), o.app.end());
   quit = quit || o.quit;
+  guiClicks.insert(guiClicks.end(), o.guiClicks.begin(), o.guiClicks.end());
+  cloudChanges.insert(cloudChanges.end(), o.cloudChanges.begin(), o.cloudChanges.end());
 }
 
 bool Input::GetKey(KeyCode key) { const KeyState* k = Slot(key); return k && k->held; }
@@ -214,10 +220,11 @@ void Input::set_multiTouchEnabled(bool enabled) {
 }
 
 void Input::SetSource(std::unique_ptr<InputSource> source) {
-  EnsureAttached();
   S().source = std::move(source);
 }
 void Input::SetUiClickResolver(UiClickResolver resolver) { S().resolver = std::move(resolver); }
+void Input::SetGuiClickHandler(GuiClickHandler handler) { S().guiClicks = std::move(handler); }
+void Input::SetCloudChangeHandler(CloudChangeHandler handler) { S().cloudChanges = std::move(handler); }
 
 void Input::LatchFrame() {
   State& s = S();
@@ -236,6 +243,7 @@ void Input::BeginFrame(const FrameEvents& events) {
   for (const FrameEvents::Mouse& m : events.mouse) ApplyMouse(m);
   for (const FrameEvents::TouchEvent& t : events.touches) ApplyTouch(t);
   for (const std::string& path : events.uiClicks) ApplyUiClick(path);
+  DeliverToModules(events);
   for (const std::string& path : events.mouseClicks) ApplyMouseClick(path);
   if (std::none_of(s.touches.begin(), s.touches.end(), FingerDown) &&
       std::none_of(s.touches.begin(), s.touches.end(), [&](const TouchState& t) { return t.touch.fingerId == s.primaryFinger; }))
@@ -256,7 +264,6 @@ void Input::Reset() {
 
 namespace {
 FrameEvents& Injected() {
-  EnsureAttached();
   return S().injected;
 }
 }  // namespace
@@ -274,5 +281,14 @@ void InputInjector::MouseClickOn(std::string objectPath) { Injected().mouseClick
 void InputInjector::AppFocus(bool focused) { Injected().app.push_back({FrameEvents::App::Focus, focused}); }
 void InputInjector::AppPause(bool paused) { Injected().app.push_back({FrameEvents::App::Pause, paused}); }
 void InputInjector::Events(const FrameEvents& events) { Injected().Append(events); }
+
+void input::Install(Engine& engine) {
+  State& s = S();
+  if (s.engine == &engine) return;
+  s.engine = &engine;
+  s.hook = engine.AddPhaseHook(Phase::InputLatch, &Input::LatchFrame);
+  s.mouseHook = engine.AddPhaseHook(Phase::InputDispatch, &Input::DispatchMouseMessages);
+  engine.AddStaticReset(&Input::Reset);
+}
 
 }  // namespace engine

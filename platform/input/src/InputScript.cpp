@@ -1,7 +1,9 @@
 #include "engine/InputScript.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -126,6 +128,34 @@ struct LineParser {
     else Fail("\"app\" must be \"focus\" or \"pause\", not \"" + kind + "\"");
   }
 
+  void Gui(const json& j, FrameEvents& out) const {
+    OnlyKeys(j, {"frame", "t", "gui", "caption"}, {});
+    if (Text(j, "gui") != "click") Fail("\"gui\" must be \"click\"");
+    std::string caption = Text(j, "caption");
+    if (caption.empty()) Fail("\"caption\" must name a button");
+    out.guiClicks.push_back(std::move(caption));
+  }
+
+  // Another device writes these keys to the cloud store: {"cloud": {"Key": 3, "Other": 0.5}}.
+  void Cloud(const json& j, FrameEvents& out) const {
+    OnlyKeys(j, {"frame", "t", "cloud"}, {});
+    const json& values = j["cloud"];
+    if (!values.is_object() || values.empty()) Fail("\"cloud\" must be an object of keys and numbers");
+    for (const auto& [key, value] : values.items()) {
+      if (key.empty()) Fail("a cloud key must not be empty");
+      constexpr long long kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+      const bool whole = value.is_number_unsigned() ? value.get<unsigned long long>() <= static_cast<unsigned long long>(kMax)
+                         : value.is_number_integer() ? value.get<long long>() >= kMin && value.get<long long>() <= kMax
+                                                      : false;
+      if (whole)
+        out.cloudChanges.push_back({key, value.get<int>()});
+      else if (value.is_number_float() && std::isfinite(static_cast<float>(value.get<double>())))
+        out.cloudChanges.push_back({key, static_cast<float>(value.get<double>())});
+      else
+        Fail("cloud value of \"" + key + "\" must be a whole number in the int range or a finite number");
+    }
+  }
+
   void Quit(const json& j, FrameEvents& out) const {
     OnlyKeys(j, {"frame", "t", "quit"}, {});
     if (j["quit"] != json(true)) Fail("\"quit\" must be true");
@@ -161,13 +191,15 @@ std::unique_ptr<ScriptedInputSource> ScriptedInputSource::Parse(std::string_view
       line.time = t.get<double>();
     }
     int kinds = 0;
-    for (const char* kind : {"key", "touch", "mouse", "ui", "app", "quit"}) kinds += j.contains(kind) ? 1 : 0;
-    if (kinds != 1) p.Fail("a line needs exactly one of key, touch, mouse, ui, app, quit");
+    for (const char* kind : {"key", "touch", "mouse", "ui", "app", "quit", "gui", "cloud"}) kinds += j.contains(kind) ? 1 : 0;
+    if (kinds != 1) p.Fail("a line needs exactly one of key, touch, mouse, ui, app, quit, gui, cloud");
     if (j.contains("key")) p.Key(j, line.events);
     else if (j.contains("touch")) p.TouchLine(j, line.events);
     else if (j.contains("mouse")) p.Mouse(j, line.events);
     else if (j.contains("ui")) p.Ui(j, line.events);
     else if (j.contains("app")) p.App(j, line.events);
+    else if (j.contains("gui")) p.Gui(j, line.events);
+    else if (j.contains("cloud")) p.Cloud(j, line.events);
     else p.Quit(j, line.events);
     source->lines_.push_back(std::move(line));
   }

@@ -1,5 +1,7 @@
-#include <optional>
+#include <array>
 #include <map>
+#include <memory_resource>
+#include <optional>
 #include <vector>
 
 #include "PhysicsWorld.h"
@@ -33,13 +35,21 @@ bool InWorld(const Ref<Collider>& c) {
   return p && PhysicsAccess::Node(*p) != nullptr;
 }
 
-std::vector<GameObject*> Receivers(Collider& c) {
-  std::vector<GameObject*> out;
+// The collider's object, then its body's object when that is another one.
+struct ReceiverObjects {
+  std::array<GameObject*, 2> objects{};
+  std::size_t count = 0;
+  GameObject** begin() { return objects.data(); }
+  GameObject** end() { return objects.data() + count; }
+};
+
+ReceiverObjects Receivers(Collider& c) {
+  ReceiverObjects out;
   GameObject* own = c.ownerUnchecked();
-  if (own) out.push_back(own);
+  if (own) out.objects[out.count++] = own;
   if (ColliderNode* n = PhysicsAccess::Node(c); n && n->body) {
     GameObject* bodyObject = n->body->rb->ownerUnchecked();
-    if (bodyObject && bodyObject != own) out.push_back(bodyObject);
+    if (bodyObject && bodyObject != own) out.objects[out.count++] = bodyObject;
   }
   return out;
 }
@@ -87,13 +97,13 @@ void Call(MonoBehaviour& mb, bool trigger, Kind kind, Collider& other, Collision
 
 // Sends one message of a pair to one side; false once either collider left the world.
 bool SendSide(const Ref<Collider>& self, const Ref<Collider>& other, bool trigger, Kind kind, const Touch* touch,
-              bool selfIsFirst) {
+              bool selfIsFirst, std::pmr::memory_resource* pool) {
   if (!InWorld(self) || !InWorld(other)) return false;
   std::optional<Collision> col;
   if (!trigger) col = MakeCollision(self, other, touch, selfIsFirst);
   for (GameObject* go : Receivers(*self.get())) {
     if (!go->activeInHierarchy()) continue;
-    std::vector<Ref<MonoBehaviour>> targets;
+    std::pmr::vector<Ref<MonoBehaviour>> targets(pool);
     for (Component* c : go->components())
       if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) targets.emplace_back(mb);
     for (const Ref<MonoBehaviour>& t : targets) {
@@ -109,7 +119,7 @@ bool SendSide(const Ref<Collider>& self, const Ref<Collider>& other, bool trigge
 }  // namespace
 
 void PhysicsWorld::SendMessages() {
-  std::map<PairKey, Touch> current;
+  std::pmr::map<PairKey, Touch> current(&messagePool_);
   const int manifolds = dispatcher_->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -148,10 +158,10 @@ void PhysicsWorld::SendMessages() {
     PairKey key;
     PairState state;
   };
-  std::vector<Event> events[2];  // collisions, triggers
+  std::pmr::vector<Event> events[2] = {std::pmr::vector<Event>(&messagePool_), std::pmr::vector<Event>(&messagePool_)};
   for (const auto& [key, state] : pairs_)
     if (!current.count(key)) events[key.trigger ? 1 : 0].push_back({Kind::Exit, key, state});
-  std::map<PairKey, PairState> next;
+  std::pmr::map<PairKey, PairState> next(&messagePool_);
   for (const auto& [key, touch] : current) {
     PairState state{Ref<Collider>(touch.first->collider), Ref<Collider>(touch.second->collider), touch.trigger};
     if (!pairs_.count(key)) events[key.trigger ? 1 : 0].push_back({Kind::Enter, key, state});
@@ -160,15 +170,14 @@ void PhysicsWorld::SendMessages() {
   for (const auto& [key, state] : next) events[key.trigger ? 1 : 0].push_back({Kind::Stay, key, state});
   pairs_ = std::move(next);
 
+  // Each list is built in kind order (exits, then enters, then stays) and sent in that order.
   for (int list : {1, 0}) {
-    std::stable_sort(events[list].begin(), events[list].end(),
-                     [](const Event& a, const Event& b) { return static_cast<int>(a.kind) < static_cast<int>(b.kind); });
     for (const Event& e : events[list]) {
       const auto found = current.find(e.key);
       const Touch* touch = found == current.end() ? nullptr : &found->second;
       if (e.kind != Kind::Exit && !pairs_.count(e.key)) continue;  // dropped during this pass
-      if (SendSide(e.state.first, e.state.second, e.state.trigger, e.kind, touch, true))
-        SendSide(e.state.second, e.state.first, e.state.trigger, e.kind, touch, false);
+      if (SendSide(e.state.first, e.state.second, e.state.trigger, e.kind, touch, true, &messagePool_))
+        SendSide(e.state.second, e.state.first, e.state.trigger, e.kind, touch, false, &messagePool_);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <memory>
 #include <set>
 #include <utility>
@@ -189,7 +190,9 @@ private:
   std::vector<SyncEntry> sync_;  // bodies first, then colliders, each in creation order
   std::uint64_t syncedWriteCount_ = ~std::uint64_t{0};
   std::size_t syncedEntryCount_ = 0;
-  std::map<PairKey, PairState> pairs_;
+  // The contact pass's maps and lists take their nodes from here: a steady pass does not touch the heap.
+  std::pmr::unsynchronized_pool_resource messagePool_;
+  std::pmr::map<PairKey, PairState> pairs_{&messagePool_};
   std::set<std::pair<std::uint64_t, std::uint64_t>> jointIgnored_;  // body sequences, low first
   std::array<std::uint32_t, 32> collideMask_{};
   bool jointsDirty_ = false;

@@ -58,10 +58,29 @@ const OpenReport& LastOpenReport() {
 
 }  // namespace prefs
 
-void PlayerPrefs::SetInt(std::string_view key, int value) { prefs::DeviceStore().SetInt(key, value); }
-void PlayerPrefs::SetFloat(std::string_view key, float value) { prefs::DeviceStore().SetFloat(key, value); }
+namespace {
+PlayerPrefs::WriteObserver& Observer() {
+  static PlayerPrefs::WriteObserver observer;
+  return observer;
+}
+void Written(std::string_view key) {
+  if (Observer()) Observer()(key, key.empty() ? nullptr : prefs::DeviceStore().Find(key));
+}
+}  // namespace
+
+void PlayerPrefs::SetWriteObserver(WriteObserver observer) { Observer() = std::move(observer); }
+
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+  prefs::DeviceStore().SetInt(key, value);
+  Written(key);
+}
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+  prefs::DeviceStore().SetFloat(key, value);
+  Written(key);
+}
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
   prefs::DeviceStore().SetString(key, value);
+  Written(key);
 }
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) { return prefs::DeviceStore().GetInt(key, defaultValue); }
 float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
@@ -71,7 +90,13 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaul
   return prefs::DeviceStore().GetString(key, defaultValue);
 }
 bool PlayerPrefs::HasKey(std::string_view key) { return prefs::DeviceStore().HasKey(key); }
-void PlayerPrefs::DeleteKey(std::string_view key) { prefs::DeviceStore().DeleteKey(key); }
-void PlayerPrefs::DeleteAll() { prefs::DeviceStore().DeleteAll(); }
+void PlayerPrefs::DeleteKey(std::string_view key) {
+  prefs::DeviceStore().DeleteKey(key);
+  if (!key.empty()) Written(key);
+}
+void PlayerPrefs::DeleteAll() {
+  prefs::DeviceStore().DeleteAll();
+  Written({});
+}
 
 }  // namespace engine

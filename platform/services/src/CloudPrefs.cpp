@@ -25,10 +25,7 @@ State& S() {
   return state;
 }
 
-prefs::KeyValueStore& Cloud() {
-  detail::EnsureAttached();
-  return CloudStore();
-}
+prefs::KeyValueStore& Cloud() { return CloudStore(); }
 
 void Note(std::string call) { S().record.calls.push_back(std::move(call)); }
 
@@ -116,7 +113,6 @@ void CloudPrefs::SimulateExternalChange(const std::map<std::string, std::variant
 }
 
 void CloudPrefs::SimulateAccountChange() {
-  detail::EnsureAttached();
   S().pendingAccountChange = true;
 }
 
@@ -124,9 +120,9 @@ void CloudPrefs::PollExternalChanges() {
   State& s = S();
   std::vector<std::string> keys = std::move(s.pendingKeys);
   s.pendingKeys.clear();
-  prefs::KeyValueStore& cloud = CloudStore();
-  if (cloud.ChangedExternally())
-    for (std::string& key : cloud.Reload()) AddUnique(keys, std::move(key));
+  // A store nobody has opened has nothing to reload (and opening it would create its file).
+  if (detail::CloudStoreOpen() && CloudStore().ChangedExternally())
+    for (std::string& key : CloudStore().Reload()) AddUnique(keys, std::move(key));
   const bool account = std::exchange(s.pendingAccountChange, false);
   if (!s.available) return;
   if (!keys.empty()) {

@@ -71,7 +71,6 @@ void GameCenterKit::Authenticate(bool showLoginScreen) {
     if (showLoginScreen) Debug::Log("Game Center: the sign-in screen would be shown");
     return;
   }
-  detail::EnsureAttached();
   s.pendingAtFrame = Time::frameCount() + std::max(0, s.config.authenticationDelayFrames);
 }
 

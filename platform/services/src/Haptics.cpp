@@ -13,7 +13,6 @@ std::vector<Haptics::Pulse>& Pulses() {
 }  // namespace
 
 void Haptics::Impact(int style) {
-  detail::EnsureAttached();
   static constexpr const char* kNames[] = {"light", "medium", "heavy"};
   if (style < kLight || style > kHeavy) {
     Debug::LogWarning(fmt::format("Haptics: unknown impact style {} ignored", style));

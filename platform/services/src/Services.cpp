@@ -43,7 +43,6 @@ void ResetAll() {
 
 std::unique_ptr<prefs::KeyValueStore> OpenForCurrentEngine(const char* fileName) {
   if (Engine* e = Engine::CurrentOrNull()) {
-    detail::EnsureAttached();
     return prefs::OpenStoreIn(Application::persistentDataPath(), fileName, e->options().inMemoryStores);
   }
   return prefs::KeyValueStore::InMemory();
@@ -94,15 +93,16 @@ void BeginFrame() {
   CloudPrefs::PollExternalChanges();
 }
 
-namespace detail {
-void EnsureAttached() {
+void Install(Engine& engine) {
   State& s = S();
-  Engine* e = Engine::CurrentOrNull();
-  if (!e || s.engine == e) return;
-  s.engine = e;
-  s.hook = e->AddPhaseHook(Phase::BeginFrame, &BeginFrame);
-  e->AddStaticReset(&ResetAll);
+  if (s.engine == &engine) return;
+  s.engine = &engine;
+  s.hook = engine.AddPhaseHook(Phase::BeginFrame, &BeginFrame);
+  engine.AddStaticReset(&ResetAll);
 }
+
+namespace detail {
+bool CloudStoreOpen() { return S().cloud != nullptr; }
 }  // namespace detail
 
 }  // namespace engine::services

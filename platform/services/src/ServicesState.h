@@ -3,7 +3,7 @@
 
 namespace engine::services::detail {
 
-void EnsureAttached();  // installs the frame-start hook and the reset on the current engine
+bool CloudStoreOpen();  // false until something reads or writes the cloud store
 void ResetGameCenter();
 void ResetCloud();
 void ResetEtcetera();

@@ -90,7 +90,6 @@ std::filesystem::path CopyToShareDir(const std::filesystem::path& file) {
 }  // namespace
 
 SharePresentation ShareSheet::Present(const ShareRequest& request) {
-  detail::EnsureAttached();
   SharePresentation p;
   if (!request.text.empty()) p.items.push_back({ShareItemKind::Text, request.text});
   for (const std::string& path : request.paths) {

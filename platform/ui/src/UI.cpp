@@ -6,6 +6,8 @@
 #include "UiState.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/Engine.h"
+#include "engine/GUI.h"
+#include "engine/Input.h"
 #include "engine/MathText.h"
 #include "engine/TMP_Text.h"
 #include "engine/Time.h"
@@ -80,7 +82,6 @@ void RegisterTypes(TypeRegistry& r) {
   r.Register<TMP_Text, MaskableGraphic>("TMP_Text");
   r.Register<TextMeshProUGUI, TMP_Text>("TextMeshProUGUI");
   r.Register<TextMeshPro, TMP_Text>("TextMeshPro");
-  text::RegisterTypes(r);
 }
 
 namespace {
@@ -129,8 +130,11 @@ void Install(Engine& engine) {
   engine.AddStaticReset([&engine] {
     installed.erase(&engine);
     State().queue.clear();
+    GUI::Reset();
   });
   InstallClickResolver();
+  GUI::Reset();
+  Input::SetGuiClickHandler(&GUI::Click);
   engine.AddPhaseHook(Phase::InputDispatch, [] {
     UpdateRootRects();
     PollInput();
@@ -138,6 +142,7 @@ void Install(Engine& engine) {
   });
   engine.AddPhaseHook(Phase::AfterLateUpdate, &StepScrollRects);
   engine.AddPhaseHook(Phase::Rendering, &UpdateCanvases);
+  engine.AddPhaseHook(Phase::Rendering, &GUI::RunPass);
 }
 
 std::vector<LabelInfo> EnabledLabels() {

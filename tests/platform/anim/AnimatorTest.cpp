@@ -29,7 +29,6 @@ public:
 class AnimatorTest : public test::EngineFixture {
 protected:
   void RegisterTypes(TypeRegistry& r) override {
-    if (!r.Find("Animator")) RegisterAnimTypes(r);
     r.Register<EventReceiver>("EventReceiver")
         .Method("Hit", &EventReceiver::Hit)
         .Method("Safe", &EventReceiver::Safe)

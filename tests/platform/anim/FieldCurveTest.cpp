@@ -28,7 +28,6 @@ public:
 class FieldCurveTest : public test::EngineFixture {
 protected:
   void RegisterTypes(TypeRegistry& r) override {
-    if (!r.Find("Animator")) RegisterAnimTypes(r);
     r.RegisterStruct<LampSettings>("LampSettings").Field("flicker", &LampSettings::flicker);
     r.Register<Lamp>("Lamp")
         .Field("intensity", &Lamp::intensity)

@@ -8,9 +8,6 @@ namespace {
 
 class AudioTest : public test::EngineFixture {
 protected:
-  void RegisterTypes(TypeRegistry& r) override {
-    if (!r.Find("AudioSource")) RegisterAudioTypes(r);
-  }
   void SetUp() override {
     test::EngineFixture::SetUp();
     AudioRecorder::Clear();

@@ -9,11 +9,6 @@ namespace {
 
 class EffectRendererTest : public test::EngineFixture {
 protected:
-  void RegisterTypes(TypeRegistry& r) override {
-    if (!r.Find("Renderer")) render::RegisterTypes(r);
-    if (!r.Find("ParticleSystem")) RegisterFxTypes(r);
-  }
-  void BeforeStart() override { render::Install(engine()); }
   Ref<Camera> MakeCamera() {
     Ref<Camera> cam = Spawn<Camera>("Camera");
     cam->set_targetTexture(Object::New<RenderTexture>(200, 100, 24));

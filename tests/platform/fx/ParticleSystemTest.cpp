@@ -9,10 +9,6 @@ namespace {
 
 class FxTest : public test::EngineFixture {
 protected:
-  void RegisterTypes(TypeRegistry& r) override {
-    if (!r.Find("Renderer")) render::RegisterTypes(r);
-    if (!r.Find("ParticleSystem")) RegisterFxTypes(r);
-  }
   Ref<ParticleSystem> System(float rate, float lifetime, bool loop = true, float duration = 5.0f) {
     Ref<GameObject> go = Spawn("Dust");
     go->SetActive(false);

@@ -32,13 +32,7 @@ using E = std::vector<std::string>;
 class MouseMessagesTest : public test::EngineFixture {
 protected:
   void RegisterTypes(TypeRegistry& registry) override {
-    physics::RegisterTypes(registry);
-    render::RegisterTypes(registry);
     registry.Register<MouseProbe>("MouseProbe");
-  }
-  void BeforeStart() override {
-    physics::Install(engine());
-    render::Install(engine());
   }
   void SetUp() override {
     EngineFixture::SetUp();

@@ -36,10 +36,8 @@ private:
 class PhysicsFixture : public EngineFixture {
 protected:
   void RegisterTypes(TypeRegistry& registry) override {
-    physics::RegisterTypes(registry);
     registry.Register<ContactProbe>("ContactProbe");
   }
-  void BeforeStart() override { physics::Install(engine()); }
 
   Ref<BoxCollider> Box(std::string name, Vector3 position, Vector3 size = Vector3(1, 1, 1)) {
     Ref<GameObject> go = Spawn(std::move(name));

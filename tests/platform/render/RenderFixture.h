@@ -6,10 +6,6 @@ namespace engine::test {
 
 class RenderFixture : public EngineFixture {
 protected:
-  void RegisterTypes(TypeRegistry& registry) override {
-    if (!registry.Find("Camera")) render::RegisterTypes(registry);
-  }
-  void BeforeStart() override { render::Install(engine()); }
 
   // A camera at the origin looking down +z into a 200 x 100 render texture.
   Ref<Camera> MakeCamera(std::string name = "Camera", float fov = 90.0f) {

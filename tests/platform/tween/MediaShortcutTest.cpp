@@ -12,11 +12,6 @@ namespace {
 
 class MediaTweens : public test::EngineFixture {
 protected:
-  void RegisterTypes(TypeRegistry& registry) override {
-    if (!registry.Find("AudioSource")) RegisterAudioTypes(registry);
-    if (!registry.Find("MeshRenderer")) render::RegisterTypes(registry);
-  }
-  void BeforeStart() override { Install(engine()); }
 };
 
 TEST_F(MediaTweens, MaterialFloatAndColourTweens) {

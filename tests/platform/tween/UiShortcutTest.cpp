@@ -13,11 +13,6 @@ namespace {
 
 class UiTweens : public test::EngineFixture {
 protected:
-  void RegisterTypes(TypeRegistry& registry) override { ui::RegisterTypes(registry); }
-  void BeforeStart() override {
-    ui::Install(engine());
-    Install(engine());
-  }
   Ref<GameObject> MakeUiObject(const char* name) {
     Ref<GameObject> go = GameObject::CreateWithTransform<ui::RectTransform>(name);
     return go;

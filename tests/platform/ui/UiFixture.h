@@ -7,9 +7,6 @@ namespace engine::test {
 
 class UiFixture : public EngineFixture {
 protected:
-  void RegisterTypes(TypeRegistry& r) override { ui::RegisterTypes(r); }
-  void BeforeStart() override { ui::Install(engine()); }
-
   Ref<GameObject> Rect(std::string name, Ref<GameObject> parent = {}) {
     Ref<GameObject> go = GameObject::CreateWithTransform<ui::RectTransform>(std::move(name));
     if (parent) go->transform().SetParent(Ref<Transform>(&parent->transform()), false);

@@ -12,11 +12,6 @@ using namespace engine::vcam;
 
 class CinemachineTest : public EngineFixture {
 protected:
-  void RegisterTypes(TypeRegistry& registry) override {
-    if (!registry.Find("Camera")) render::RegisterTypes(registry);
-    if (!registry.Find("CinemachineBrain")) vcam::RegisterTypes(registry);
-  }
-  void BeforeStart() override { render::Install(engine()); }
 
   Ref<CinemachineBrain> MakeBrain(BlendDefinition blend = {BlendStyle::Cut, 0.0f}) {
     Ref<GameObject> go = Spawn("Main Camera");

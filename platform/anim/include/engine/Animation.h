@@ -79,8 +79,13 @@ private:
   bool bindingsDirty_ = true;
 };
 
-// Registers the animation components, asset kinds (.anim.json, .controller.json) and the P9 hook.
+class Engine;
 class TypeRegistry;
-void RegisterAnimTypes(TypeRegistry& registry);
+namespace anim {
+// The animation components and asset kinds (.anim.json, .controller.json).
+void RegisterTypes(TypeRegistry& registry);
+// The P9 hook that advances animators and animations.
+void Install(Engine& engine);
+}  // namespace anim
 
 }  // namespace engine

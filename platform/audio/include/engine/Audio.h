@@ -157,7 +157,12 @@ public:
   static void Clear();
 };
 
-// Registers the audio components, asset kinds (.clip.json, .mixer.json) and the P14 hook.
-void RegisterAudioTypes(TypeRegistry& registry);
+class Engine;
+namespace audio {
+// The audio components and asset kinds (.clip.json, .mixer.json).
+void RegisterTypes(TypeRegistry& registry);
+// The P14 hook that advances sources and mixers, and the reset of the record at the engine's end or reset.
+void Install(Engine& engine);
+}  // namespace audio
 
 }  // namespace engine

@@ -31,6 +31,7 @@ public:
   static float dpi();
   static void SetResolution(int width, int height, bool fullscreen, int preferredRefreshRate = 0);
   static int setResolutionCalls();   // tests
+  static void SetDeviceSize(int width, int height);  // the runner's screen switch; not a SetResolution call
 };
 
 class SystemInfo {

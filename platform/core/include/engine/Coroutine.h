@@ -41,6 +41,10 @@ struct WaitWhile {
 class CoroutineScheduler;
 namespace detail {
 struct CoroutineTask;
+// Coroutine frames and tasks come from per-size free lists, so a steady game starts coroutines without
+// touching the heap once each size has been seen.
+void* AllocateCoroutineBlock(std::size_t size);
+void FreeCoroutineBlock(void* block, std::size_t size) noexcept;
 }
 
 // Weak handle to a started coroutine. Empty when nothing was started; never keeps the coroutine alive.
@@ -75,6 +79,8 @@ public:
                               Handle>;
     Wait pending;
     std::exception_ptr error;
+    static void* operator new(std::size_t size) { return detail::AllocateCoroutineBlock(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeCoroutineBlock(frame, size); }
 
     Coroutine get_return_object() { return Coroutine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -139,7 +145,7 @@ public:
   // Runs the first segment at once. name: the method name when started by name (StopByName finds it),
   // empty for a Coroutine object. An invalid routine starts nothing (empty handle). A first segment that
   // throws is reported and the returned handle is not running.
-  CoroutineHandle Start(Coroutine routine, OwnerKey owner, std::string name = {});
+  CoroutineHandle Start(Coroutine routine, OwnerKey owner, std::string_view name = {});
 
   // None of these run game code: a coroutine waiting on a stopped one resumes in the next ResumeFrame.
   // Stopping a coroutine that is executing lets its segment run on to its next co_yield, then ends it.
@@ -169,7 +175,7 @@ private:
     std::function<bool()> predicate;
   };
 
-  TaskPtr Launch(Coroutine::Handle routine, OwnerKey owner, std::string name);
+  TaskPtr Launch(Coroutine::Handle routine, OwnerKey owner, std::string_view name);
   void Step(const TaskPtr& task);
   bool Park(const TaskPtr& task);  // true when it waits; false when it may continue at once
   void Finish(const TaskPtr& task, bool releaseWaitersNow);
@@ -183,6 +189,7 @@ private:
 
   Hooks hooks_;
   std::vector<TaskPtr> tasks_;  // running coroutines in start order
+  std::vector<TaskPtr> stopScratch_;  // reused by the stops by owner and name
   std::vector<WaitEntry> frameWaits_, fixedWaits_, endOfFrameWaits_;
   bool inPass_ = false;  // a nested Resume* call is ignored
 };

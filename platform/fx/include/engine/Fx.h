@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class Engine;
 class TypeRegistry;
 class ParticleSystem;
 
@@ -207,9 +208,11 @@ private:
 // The kit's smoke trail: the same settings and operations.
 class KitSmoke : public KitTrail {};
 
-}  // namespace fx
+// The effect components.
+void RegisterTypes(TypeRegistry& registry);
+// The P12 hook that advances particle systems and trails.
+void Install(Engine& engine);
 
-// Registers the effect components and the P12 hook.
-void RegisterFxTypes(TypeRegistry& registry);
+}  // namespace fx
 
 }  // namespace engine

@@ -6,12 +6,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "engine/KeyCode.h"
 #include "engine/Vector.h"
 
 namespace engine {
+
+class Engine;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -50,6 +53,12 @@ struct FrameEvents {
   std::vector<std::string> mouseClicks;  // object paths: a button-0 click where the main camera shows it
   std::vector<AppEvent> app;          // queued on the engine: delivered in the next frame's P0b
   bool quit = false;
+  struct CloudValue {
+    std::string key;
+    std::variant<int, float> value;
+  };
+  std::vector<std::string> guiClicks;    // captions of immediate-mode GUI buttons
+  std::vector<CloudValue> cloudChanges;  // written to the cloud store by another device
 
   void Append(const FrameEvents& other);
 };
@@ -82,9 +91,14 @@ public:
   // The UI module resolves a clicked object path to the screen centre of its rect.
   using UiClickResolver = std::function<std::optional<Vector2>(std::string_view objectPath)>;
   static void SetUiClickResolver(UiClickResolver resolver);
+  // The modules above input take the scripted events that are theirs at each latch.
+  using GuiClickHandler = std::function<void(const std::string& caption)>;
+  static void SetGuiClickHandler(GuiClickHandler handler);
+  using CloudChangeHandler = std::function<void(const std::vector<FrameEvents::CloudValue>& values)>;
+  static void SetCloudChangeHandler(CloudChangeHandler handler);
 
-  // P0c: polls the source, adds the injected events and latches the state. Installed as a hook of the
-  // current engine by the first input call; exposed for a loop that wires it itself.
+  // P0c: polls the source, adds the injected events and latches the state (the module's hook); exposed
+  // for a loop that wires it itself.
   static void LatchFrame();
   static void BeginFrame(const FrameEvents& events);  // latches exactly these events
   // P4: OnMouseEnter/Over/Exit/Down/Drag/Up/UpAsButton to the collider under the mouse, seen through
@@ -98,6 +112,11 @@ public:
 private:
   static void ResetMouseTargets();
 };
+
+namespace input {
+// Adds the latch as a P0c hook of the engine and the reset of the input state at its end or reset.
+void Install(Engine& engine);
+}  // namespace input
 
 // Tests and tools: events for the next latch.
 class InputInjector {

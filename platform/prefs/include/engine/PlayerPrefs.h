@@ -3,6 +3,7 @@
 // Application::persistentDataPath()); used before that inside an engine, it opens itself from the
 // engine's options, and outside any engine it is an in-memory store.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,11 @@ public:
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
   static void Save() {}  // every write is already committed
+
+  // Told of every committed write to the device store: the key and its new value, null for a deleted key
+  // (an empty key: everything was deleted). One observer (the runner's state dump); null removes it.
+  using WriteObserver = std::function<void(std::string_view key, const prefs::Value* value)>;
+  static void SetWriteObserver(WriteObserver observer);
 };
 
 namespace prefs {

@@ -7,6 +7,10 @@
 
 #include "engine/KeyValueStore.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace engine::services {
 
 // The Linux build is a supported platform of the stand-ins, so the game's platform checks ask this.
@@ -35,8 +39,10 @@ void CloseStores();
 prefs::KeyValueStore& ServicesStore();
 prefs::KeyValueStore& CloudStore();
 
-// Once per frame at frame start: pending authentications and external cloud changes. Installed as a
-// P0 hook of the current engine by the first kit call; exposed for a loop that wires it itself.
+// Once per frame at frame start: pending authentications and external cloud changes; exposed for a loop
+// that wires it itself.
 void BeginFrame();
+// Adds BeginFrame as a P0 hook of the engine and the reset of every kit at the engine's end or reset.
+void Install(Engine& engine);
 
 }  // namespace engine::services

@@ -14,10 +14,12 @@ class Engine;
 
 namespace engine::ui {
 
-// Registers every type of the kit and TMP_Text, TextMeshProUGUI, TextMeshPro, and the font asset kind.
+// Registers every type of the kit and TMP_Text, TextMeshProUGUI, TextMeshPro (the font asset kind is the
+// text module's).
 void RegisterTypes(TypeRegistry& registry);
 // P4: pointer events from the input module, then routing; P10 (after LateUpdate): scroll rects;
-// P13: canvas roots, colour fades, graphic rebuilds and text layout. A second call does nothing.
+// P13: canvas roots, colour fades, graphic rebuilds and text layout, then the immediate-mode GUI pass. A
+// second call does nothing.
 void Install(Engine& engine);
 
 // The canvas update of P13 on its own (tests).
