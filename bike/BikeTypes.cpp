@@ -2,12 +2,16 @@
 
 #include "bike/AirTrickRotation.h"
 #include "bike/BikePhysics.h"
+#include "bike/BikeModelFollower.h"
 #include "bike/BikeState.h"
 #include "bike/ComboScorer.h"
+#include "bike/ContactTimer.h"
 #include "bike/CrashDetector.h"
 #include "bike/CrashResetController.h"
-#include "bike/ComboScorer.h"
 #include "bike/PlayerInput.h"
+#include "bike/RiderAnimationDriver.h"
+#include "bike/RiderOffsetFollower.h"
+#include "bike/RiderRagdoll.h"
 #include "bike/RiderAnimationController.h"
 #include "bike/TouchJoystick.h"
 #include "bike/TrickAnimator.h"
@@ -22,9 +26,15 @@ void RegisterBikeTypes(engine::TypeRegistry& registry) {
   registry.Register<CrashDetector>("CrashDetector");
   registry.Register<CrashTrigger>("CrashTrigger");
   registry.Register<RiderCollisionSensor>("RiderCollisionSensor");
+  registry.Register<ContactTimer>("ContactTimer");
+  registry.Register<LayerContactCounter>("LayerContactCounter");
   registry.Register<CrashResetController>("CrashResetController");
   registry.Register<TouchJoystick>("TouchJoystick");
   registry.Register<PlayerInput>("PlayerInput");
+  registry.Register<BikeModelFollower>("BikeModelFollower");
+  registry.Register<RiderRagdoll>("RiderRagdoll");
+  registry.Register<RiderAnimationDriver>("RiderAnimationDriver");
+  registry.Register<RiderOffsetFollower>("RiderOffsetFollower");
   registry.Register<TrickController>("TrickController");
   registry.Register<AirTrickRotation>("AirTrickRotation");
   registry.Register<ComboScorer>("ComboScorer");

@@ -12,7 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "ui/HudController.h"
-#include "world/CameraRig.h"
+#include "world/camera/CameraYawFollow.h"
 
 using engine::Quaternion;
 using engine::Vector3;

@@ -88,6 +88,11 @@ inline constexpr std::string_view kCameraModes = "CameraModes";
 inline constexpr std::string_view kRideCamera = "RideCamera";
 inline constexpr std::string_view kCameraRefresher = "CameraRefresher";
 inline constexpr std::string_view kBikeTrails = "BikeTrails";
+inline constexpr std::string_view kCrashFollow = "CrashFollow";
+inline constexpr std::array<std::string_view, 13> kRagdollParts = {
+    "RagdollPart00", "RagdollPart01", "RagdollPart02", "RagdollPart03", "RagdollPart04", "RagdollPart05", "RagdollPart06",
+    "RagdollPart07", "RagdollPart08", "RagdollPart09", "RagdollPart10", "RagdollPart11", "RagdollPart12"};
+inline constexpr std::string_view kRagdollAttached = "RagdollAttached";
 inline constexpr std::string_view kBikeModel = "BikeModel";
 inline constexpr std::string_view kHudCanvas = "HudCanvas";
 inline constexpr std::string_view kTrickPrompt = "TrickPrompt";
@@ -207,6 +212,7 @@ inline constexpr std::array<std::string_view, 3> kPaletteTexts = {"F2C14E", "5FA
 }  // namespace rendering
 
 namespace logs {
+inline constexpr std::string_view kResetToTarget = "ResetToTarget: moved to target";
 inline constexpr std::string_view kNoWorldDigit = "GameManager: no world digit in scene name, world 1 used";
 inline constexpr std::string_view kNoLevelDigit = "GameManager: no level digit in scene name, level 1 used";
 inline constexpr std::string_view kLevelAbove8 = "GameManager: level above 8 in scene name, level 1 used";

@@ -430,6 +430,9 @@ def base_entry():
         "prefab": "prefabs/level_base",
         "name": "LevelBase",
         "overrides": [
+            # The camera rig rides on the bike's follow object.
+            {"path": "CameraRig", "component": "CameraYawFollow", "fields": {
+                "Target": {"ref": BIKE_ID, "path": "BikeBody/BikeFollow", "component": "Transform"}}},
             {"path": "StickCanvas/StickLeft", "component": "TouchJoystick", "events": {
                 "onPress": [{"target": player_input, "method": "OnLeftStickPress", "dynamic": True}]}},
             {"path": "StickCanvas/StickRight", "component": "TouchJoystick", "events": {
@@ -607,7 +610,7 @@ def build_scene(desc):
     if photo:
         objects.extend(photo)
         bike["overrides"].append({"component": "PoseBaker", "fields": {"Pivot": {"ref": PHOTO_ID + 20, "component": "Transform"}}})
-        objects[0]["overrides"].append({"path": "CameraRig/RideCamera", "component": "Camera",
+        objects[0]["overrides"].append({"path": "MainCamera", "component": "Camera",
                                         "fields": {"cullingMask": -1 & ~(1 << PHOTO_LAYER)}})
     return {"format": 1, "objects": objects}
 

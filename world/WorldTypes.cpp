@@ -4,7 +4,6 @@
 #include "world/audio/AudioSnapshots.h"
 #include "world/audio/BikeAudio.h"
 #include "world/audio/SoundHelpers.h"
-#include "world/camera/Followers.h"
 #include "world/effects/BikeParticles.h"
 #include "world/effects/BikeTrailEffects.h"
 #include "world/effects/DeviceSettings.h"
@@ -12,8 +11,14 @@
 #include "world/effects/MaterialWear.h"
 #include "world/photo/PhotoCapture.h"
 #include "world/photo/PoseBaker.h"
-#include "world/CameraRig.h"
 #include "world/LevelDressing.h"
+#include "world/camera/CameraBlendByState.h"
+#include "world/camera/CameraCuts.h"
+#include "world/camera/CameraEffects.h"
+#include "world/camera/CameraModeSwitcher.h"
+#include "world/camera/CameraYawFollow.h"
+#include "world/camera/Followers.h"
+#include "world/props/DataMarkers.h"
 #include "world/RunStateZones.h"
 #include "world/props/EventRelay.h"
 #include "world/render/ColorPalette.h"
@@ -32,7 +37,23 @@ void RegisterWorldTypes(engine::TypeRegistry& registry) {
   registry.Register<CameraYawFollow>("CameraYawFollow");
   registry.Register<CameraModeSwitcher>("CameraModeSwitcher");
   registry.Register<CameraRefresher>("CameraRefresher");
+  registry.Register<CameraBlendByState>("CameraBlendByState");
+  registry.Register<VirtualCameraTargets>("VirtualCameraTargets");
+  registry.Register<SpeedEffectSetting>("SpeedEffectSetting");
+  registry.Register<SpeedCameraEffects>("SpeedCameraEffects");
+  registry.Register<SpeedShake>("SpeedShake");
+  registry.Register<CameraShake>("CameraShake");
+  registry.Register<CameraParamsCopy>("CameraParamsCopy");
+  registry.Register<FindTarget>("FindTarget");
+  registry.Register<SmoothFollowTarget>("SmoothFollowTarget");
+  registry.Register<SideOffset>("SideOffset");
+  registry.Register<SnapToTarget>("SnapToTarget");
+  registry.Register<ResetToTarget>("ResetToTarget");
+  registry.Register<FollowBike>("FollowBike");
+  registry.Register<AttachToTarget>("AttachToTarget");
+  registry.Register<TargetSwitchFollower>("TargetSwitchFollower");
   registry.Register<SmoothFollower>("SmoothFollower");
+  registry.Register<EmptyMarkerA>("EmptyMarkerA");
   registry.Register<BikeAudio>("BikeAudio");
   registry.Register<AmbienceAudio>("AmbienceAudio");
   registry.Register<AudioSnapshots>("AudioSnapshots");

@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/PlayRun.h"
 #include "bike/AirTrickRotation.h"
@@ -181,3 +184,26 @@ TEST_F(PlayRunTest, CompletionsAreStoredAtTheEndOfTheRunAndSurviveANewProcess) {
 }
 
 }  // namespace
+
+// The ragdoll samples its pose sources in the marker's order: the bike prefab must list the rig's sources
+// in the order the rider tool numbers them.
+TEST(RagdollToolTest, BikeMarkerListsTheRigsPoseSourcesInToolOrder) {
+  const std::string command = std::string("python3 ") + STUNTBIKE_SOURCE_DIR + "/tools/make_rider.py --pose-paths";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  ASSERT_TRUE(pipe);
+  std::string printed;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe.get())) printed += buffer;
+  std::vector<std::string> expected;
+  std::istringstream lines(printed);
+  for (std::string line; std::getline(lines, line);) expected.push_back(line);
+  ASSERT_EQ(expected.size(), 14u) << printed;
+
+  std::ifstream file(fs::path(STUNTBIKE_DATA_DIR) / "prefabs" / "bike.prefab.json");
+  const nlohmann::json bike = nlohmann::json::parse(file);
+  std::vector<std::string> listed;
+  for (const auto& component : bike["root"]["components"])
+    if (component["type"] == "EmptyMarkerA")
+      for (const auto& ref : component["fields"]["PoseSources"]) listed.push_back(ref["path"].get<std::string>());
+  EXPECT_EQ(listed, expected);
+}

@@ -154,13 +154,13 @@ protected:
     auto go = Spawn("Trails");
     trails = go->AddComponent<BikeTrailEffects>();
     material = NewMaterial("light");
-    target = Spawn("TrailPoint");
+    target = Spawn("TrailPoint", engine::Ref<engine::Transform>(&root->transform()));
     for (std::size_t i = 0; i < 3; ++i) {
       auto t = Spawn("Trail" + std::to_string(i), engine::Ref<engine::Transform>(&go->transform()));
       trails->Trails[i] = t->AddComponent<engine::TrailRenderer>();
       trails->Trails[i]->set_sharedMaterial(material);
       trails->Followers[i] = t->AddComponent<SmoothFollower>();
-      trails->Followers[i]->Target = engine::Ref<engine::Transform>(&target->transform());
+      trails->Followers[i]->ChildName = "TrailPoint";
     }
     trails->TrailColor = {0.5f, 0.25f, 1.0f};
     Step();

@@ -1,0 +1,101 @@
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/PlayRun.h"
+#include "core/GameTexts.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Services.h"
+#include "TempFolderTest.h"
+
+// The shipped tier scripts, each ridden by the runner on progress kept in files, each run with an
+// engine of its own as a new process would; the stores are reopened afterwards to read what was kept.
+namespace {
+
+namespace fs = std::filesystem;
+namespace keys = texts::cloudkeys;
+
+// The world-1 levels whose tier-1 script ships; the others' tiers still need pieces the levels lack.
+const char* const kShippedTierOne[] = {"1-1", "1-3", "1-7"};
+
+fs::path ScriptPath(const std::string& name) { return fs::path(STUNTBIKE_DATA_DIR) / "scripts" / name; }
+std::string Completion(const std::string& level, int n) { return level + "-" + std::to_string(n); }
+std::string TierKey(const std::string& level) { return level + std::string(keys::kTierSuffix); }
+
+class TierScriptTest : public TempFolderTest {
+protected:
+  PlayResult Play(const std::string& level, const std::string& script) {
+    PlayOptions options;
+    options.dataDir = STUNTBIKE_DATA_DIR;
+    options.userDir = dir / "user";
+    options.level = level;
+    options.script = ScriptPath(script);
+    options.frames = 20000;  // the scripts end themselves
+    std::ostringstream run;
+    const PlayResult r = PlayLevel(options, run);
+    out << "--- " << script << "\n" << run.str();
+    return r;
+  }
+  // Every stored int of the cloud-mirrored store, read from its file.
+  std::map<std::string, int> Stored() const {
+    auto store = engine::prefs::KeyValueStore::Open(dir / "user" / engine::services::kCloudStoreFile);
+    std::map<std::string, int> values;
+    for (const std::string& key : store->Keys()) values[key] = store->GetInt(key);
+    return values;
+  }
+};
+
+class TierOneScriptTest : public TierScriptTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TierOneScriptTest, CompletesItsLevelsFirstTierFromAFreshStore) {
+  const std::string level = GetParam();
+  const PlayResult r = Play(level, level + "-tier1.jsonl");
+  ASSERT_EQ(r.exitCode, 0) << out.str();
+  auto stored = Stored();
+  for (int n = 1; n <= 9; ++n) EXPECT_EQ(stored[Completion(level, n)], n <= 3 ? 1 : 0) << n << "\n" << out.str();
+  EXPECT_EQ(stored[TierKey(level)], 2) << out.str();
+  EXPECT_NE(out.str().find("medals of tier 1: 1 2 3"), std::string::npos) << out.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(WorldOne, TierOneScriptTest, ::testing::ValuesIn(kShippedTierOne),
+                         [](const auto& info) {
+                           std::string name = std::string("Level") + info.param;
+                           name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                           return name;
+                         });
+
+// Every tier script in data/scripts is one the tests ride.
+TEST(TierScriptList, EveryShippedTierScriptIsRidden) {
+  for (const auto& entry : fs::directory_iterator(fs::path(STUNTBIKE_DATA_DIR) / "scripts")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find("-tier") == std::string::npos) continue;
+    bool ridden = false;
+    for (const char* level : kShippedTierOne) ridden |= name == std::string(level) + "-tier1.jsonl";
+    EXPECT_TRUE(ridden) << name << " ships but no test rides it";
+  }
+}
+
+// The shipped tier-1 scripts in turn on one store, each in a new engine: every completion stays stored.
+TEST_F(TierScriptTest, PlayedInTurnOnOneStoreTheyLoseNothing) {
+  std::map<std::string, int> before;
+  for (const char* level : kShippedTierOne) {
+    const PlayResult last = Play(level, std::string(level) + "-tier1.jsonl");
+    ASSERT_EQ(last.exitCode, 0) << out.str();
+    const auto now = Stored();
+    for (const auto& [key, value] : before) {
+      if (value != 1 || key.find('.') != std::string::npos) continue;
+      EXPECT_EQ(now.at(key), 1) << key << " was lost";
+    }
+    before = now;
+  }
+  for (const char* level : kShippedTierOne)
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(before[Completion(level, n)], 1) << level << " " << n;
+}
+
+}  // namespace
