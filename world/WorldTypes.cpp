@@ -11,16 +11,17 @@
 #include "world/effects/MaterialWear.h"
 #include "world/photo/PhotoCapture.h"
 #include "world/photo/PoseBaker.h"
-#include "world/LevelDressing.h"
 #include "world/camera/CameraBlendByState.h"
 #include "world/camera/CameraCuts.h"
 #include "world/camera/CameraEffects.h"
 #include "world/camera/CameraModeSwitcher.h"
 #include "world/camera/CameraYawFollow.h"
 #include "world/camera/Followers.h"
+#include "world/creatures/CreatureTypes.h"
+#include "world/motion/MotionScripts.h"
 #include "world/props/DataMarkers.h"
-#include "world/RunStateZones.h"
-#include "world/props/EventRelay.h"
+#include "world/props/InteractiveProps.h"
+#include "world/zones/RunStateZones.h"
 #include "world/render/ColorPalette.h"
 #include "world/render/ImageEffects.h"
 #include "world/render/InstancedScatterRenderer.h"
@@ -75,15 +76,10 @@ void RegisterWorldTypes(engine::TypeRegistry& registry) {
   registry.Register<OldDeviceDisabler>("OldDeviceDisabler");
   registry.Register<FrameRateSetter>("FrameRateSetter");
   registry.Register<GravitySetter>("GravitySetter");
-  registry.Register<GoalTrigger>("GoalTrigger");
-  registry.Register<BikeContactZone>("BikeContactZone");
-  registry.Register<BikeZoneTrigger>("BikeZoneTrigger");
-  registry.Register<PlayerFlagZone>("PlayerFlagZone");
-  registry.Register<FallHeightMarker>("FallHeightMarker");
-  registry.Register<LevelModeSetter>("LevelModeSetter");
-  registry.Register<AnimalFlock>("AnimalFlock");
-  registry.Register<LevelDressing>("LevelDressing");
-  registry.Register<EventRelay>("EventRelay");
+  RegisterZoneTypes(registry);
+  RegisterPropTypes(registry);
+  RegisterMotionTypes(registry);
+  RegisterCreatureTypes(registry);
   RegisterRenderingTypes(registry);
 }
 

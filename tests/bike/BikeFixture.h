@@ -56,7 +56,7 @@
 #include "world/camera/CameraYawFollow.h"
 #include "world/camera/Followers.h"
 #include "world/props/DataMarkers.h"
-#include "world/RunStateZones.h"
+#include "world/zones/RunStateZones.h"
 #include "world/WorldTypes.h"
 
 // The level's challenge tracking without a level behind it: the bike's calls land, the run reset counts.

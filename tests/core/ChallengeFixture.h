@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -22,7 +23,8 @@
 #include "ui/LevelMenuController.h"
 #include "ui/UISounds.h"
 #include "ui/UiTypes.h"
-#include "world/LevelDressing.h"
+#include "world/creatures/AnimalFlock.h"
+#include "world/creatures/LevelDressing.h"
 #include "world/WorldTypes.h"
 
 // Level 1-1 with hand-made challenges: the persistent objects, the bike root's run record and
@@ -57,6 +59,7 @@ protected:
   // Enters scene 1-1 and builds its objects; ChallengeManager.Start runs in the next frame.
   void Level(std::initializer_list<std::pair<std::string, int>> groups = {}) {
     EnterScene("1-1");
+    if (sceneExtras) sceneExtras();
     auto root = Spawn(std::string(texts::objects::kBikeRoot));
     state = root->AddComponent<BikeState>();
     scorer = root->AddComponent<ComboScorer>();
@@ -95,6 +98,8 @@ protected:
     PrefsBool::SetBool(tier == 2 ? texts::cloudkeys::kTier2Unlock : texts::cloudkeys::kTier3Unlock, true);
   }
 
+  // Further objects of the level scene, made before its level manager wakes.
+  std::function<void()> sceneExtras;
   engine::Ref<GameManager> game;
   engine::Ref<ChallengeDatabase> database;
   engine::Ref<AchievementManager> achievements;

@@ -633,6 +633,7 @@ void RegisterTypes(TypeRegistry& registry) {
       .Field("screenRelativeTransitionHeight", &LOD::screenRelativeTransitionHeight)
       .Field("renderers", &LOD::renderers);
   registry.Register<LODGroup, Component>("LODGroup");
+  registry.Register<Terrain, Behaviour>("Terrain");
   registry.Register<Skybox, Behaviour>("Skybox");
   registry.Register<OcclusionArea, Component>("OcclusionArea");
 
