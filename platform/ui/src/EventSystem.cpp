@@ -109,7 +109,14 @@ void EventSystem::RaycastAll(Vector2 p, std::vector<RaycastResult>& results) {
   roots.clear();
   for (Canvas* c : State().canvases)
     if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
-  std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder() > b->sortingOrder(); });
+  // Highest sorting order first, ties in creation order: an insertion sort, which (unlike
+  // std::stable_sort) takes no temporary buffer from the heap.
+  for (std::size_t i = 1; i < roots.size(); ++i) {
+    Canvas* const c = roots[i];
+    std::size_t j = i;
+    for (; j > 0 && roots[j - 1]->sortingOrder() < c->sortingOrder(); --j) roots[j] = roots[j - 1];
+    roots[j] = c;
+  }
   struct Hit {
     Graphic* graphic;
     std::size_t begin, end;
