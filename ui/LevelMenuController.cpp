@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/tween/Tween.h"
 #include "ui/LevelInfoPanel.h"
+#include "ui/ScreenGroups.h"
 #include "world/photo/PhotoCapture.h"
 
 void LevelMenuController::Awake() {
@@ -50,6 +51,7 @@ void LevelMenuController::CloseUnlockCard() {
 void LevelMenuController::StartResults() { StartCoroutine("ResultsRoutine"); }
 
 engine::Coroutine LevelMenuController::ResultsRoutine() {
+  Screens->ResetAll();
   co_yield engine::WaitForSeconds{0.3f};
   if (BikeState->Score != 0) {
     ShowResults();
@@ -60,12 +62,14 @@ engine::Coroutine LevelMenuController::ResultsRoutine() {
 
 void LevelMenuController::ShowResults() {
   ++resultsShown;
+  Screens->ShowResultsView();
   AchievementManager::Instance()->AddPoints(BikeState->Score);
   InfoPanel->ShowScore(BikeState->Score);
 }
 
 void LevelMenuController::ShowNoScoreResults() {
   ++noScoreResultsShown;
+  Screens->ShowNoScoreView();
   Challenges->ShowRunResult();
 }
 
@@ -80,6 +84,7 @@ void LevelMenuController::PulseNextButton() {
 void LevelMenuController::Reflect(engine::TypeBuilder<LevelMenuController>& type) {
   type.Field("Challenges", &LevelMenuController::Challenges)
       .Field("InfoPanel", &LevelMenuController::InfoPanel)
+      .Field("Screens", &LevelMenuController::Screens)
       .Method("ShowCrashMenu", &LevelMenuController::ShowCrashMenu)
       .Method("EndRun", &LevelMenuController::EndRun)
       .Method("SharePhoto", &LevelMenuController::SharePhoto)

@@ -48,7 +48,8 @@ protected:
     EffectsFixture::SetUp();
     auto flashGo = Spawn("Flash");
     flashImage = flashGo->AddComponent<engine::ui::Image>();
-    flashGo->AddComponent<ScreenFlash>();
+    auto flash = flashGo->AddComponent<ScreenFlash>();
+    flash->secondImage = Spawn("Second", engine::Ref<engine::Transform>(&flashGo->transform()))->AddComponent<engine::ui::Image>();
     auto cameraGo = Spawn(std::string(texts::objects::kPhotoCamera));
     camera = cameraGo->AddComponent<engine::Camera>();
     camera->set_enabled(false);

@@ -1,3 +1,4 @@
+#include "engine/EngineShutdown.h"
 #include <cstring>
 #include <filesystem>
 
@@ -655,7 +656,8 @@ void Install(Engine& engine, const std::string& backend) {
   engine.AddStaticReset([&engine] {
     detail::ActiveBackend().ResetResources();
     ResetAll();
-    LoadShaderStubs(engine.options().dataDir);
+    // Shaders made after the last engine is gone would never be freed.
+    if (!EngineShuttingDown()) LoadShaderStubs(engine.options().dataDir);
   });
 }
 
