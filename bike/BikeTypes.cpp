@@ -41,7 +41,8 @@ void RegisterBikeTypes(engine::TypeRegistry& registry) {
   registry.Register<TrickAnimator>("TrickAnimator");
   registry.Register<TrickEventBridge>("TrickEventBridge");
   registry.Register<TrickPopup>("TrickPopup");
-  registry.Register<TrickSurface>("TrickSurface");
-  registry.Register<TrickZone>("TrickZone");
+  registry.Register<TrickTakeOffVolume>("TrickTakeOffVolume");
+  registry.Register<TrickSurface, TrickTakeOffVolume>("TrickSurface");
+  registry.Register<TrickZone, TrickTakeOffVolume>("TrickZone");
   registry.Register<RiderAnimationController>("RiderAnimationController");
 }

@@ -10,6 +10,8 @@ import json
 import os
 import sys
 
+import generated
+
 IDLE_VARIANTS = ["idleVar0", "idleVar1", "idleVar2", "idleVar3"]
 
 
@@ -239,23 +241,8 @@ def main(argv):
         return 2
     status = 0
     for rel, doc in sorted(files.items()):
-        target = os.path.join(args.data, rel)
-        text = render(doc)
-        if args.check:
-            try:
-                with open(target, encoding="utf-8") as f:
-                    same = f.read() == text
-            except OSError:
-                same = False
-            if not same:
-                print(f"make_creatures: {target} differs from what {args.description} produces", file=sys.stderr)
-                status = 1
-            continue
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        tmp = target + ".tmp"
-        with open(tmp, "w", encoding="utf-8") as f:
-            f.write(text)
-        os.replace(tmp, target)
+        if not generated.put("make_creatures", os.path.join(args.data, rel), render(doc), args.description, args.check):
+            status = 1
     if not args.check:
         print(f"wrote {len(files)} files under {args.data}")
     return status

@@ -42,6 +42,8 @@ import math
 import os
 import sys
 
+import generated
+
 TRACK_LAYER = 11
 TERRAIN_LAYER = 12
 PROPS_LAYER = 10
@@ -839,21 +841,10 @@ def main(argv):
         except LevelError as e:
             print(f"make_level: {source}: {e}", file=sys.stderr)
             return 2
-        if args.check:
-            try:
-                with open(target, encoding="utf-8") as f:
-                    same = f.read() == text
-            except OSError:
-                same = False
-            if not same:
-                print(f"make_level: {target} differs from what {source} produces", file=sys.stderr)
-                status = 1
-            continue
-        tmp = target + ".tmp"
-        with open(tmp, "w", encoding="utf-8") as f:
-            f.write(text)
-        os.replace(tmp, target)
-        print(f"wrote {target}")
+        if not generated.put("make_level", target, text, source, args.check):
+            status = 1
+        elif not args.check:
+            print(f"wrote {target}")
     return status
 
 

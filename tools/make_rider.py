@@ -15,6 +15,7 @@ import json
 import os
 import sys
 
+import generated
 import rider_ragdoll
 
 CLIP_DIR = "assets/rider"
@@ -358,23 +359,8 @@ def main(argv):
         return 2
     status = 0
     for rel, doc in sorted(outputs.items()):
-        target = os.path.join(args.out, rel)
-        text = render(doc)
-        if args.check:
-            try:
-                with open(target, encoding="utf-8") as f:
-                    same = f.read() == text
-            except OSError:
-                same = False
-            if not same:
-                print(f"make_rider: {target} differs from what {args.source} produces", file=sys.stderr)
-                status = 1
-            continue
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        tmp = target + ".tmp"
-        with open(tmp, "w", encoding="utf-8") as f:
-            f.write(text)
-        os.replace(tmp, target)
+        if not generated.put("make_rider", os.path.join(args.out, rel), render(doc), args.source, args.check):
+            status = 1
     if not args.check:
         print(f"wrote {len(outputs)} files under {args.out}")
     return status

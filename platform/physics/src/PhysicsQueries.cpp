@@ -125,6 +125,14 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   int triangle = -1;
 };
 
+// The collider a probe's contact touched: whichever side of the pair is not the probe.
+ColliderNode* OtherThanProbe(const btCollisionObject* probe, const btCollisionObjectWrapper* w0, int index0,
+                             const btCollisionObjectWrapper* w1, int index1) {
+  const bool probeIsZero = w0->getCollisionObject() == probe;
+  const btCollisionObject* other = probeIsZero ? w1->getCollisionObject() : w0->getCollisionObject();
+  return PhysicsWorld::Resolve(other, probeIsZero ? index1 : index0);
+}
+
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   OverlapCallback(QueryRules r, const btCollisionObject* probe, bool stop) : rules(r), probe(probe), stopAtFirst(stop) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -133,9 +141,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
     if (cp.getDistance() > 0.0f) return 0;
-    const bool probeIsZero = w0->getCollisionObject() == probe;
-    const btCollisionObject* other = probeIsZero ? w1->getCollisionObject() : w0->getCollisionObject();
-    ColliderNode* c = PhysicsWorld::Resolve(other, probeIsZero ? index1 : index0);
+    ColliderNode* c = OtherThanProbe(probe, w0, index0, w1, index1);
     if (c && rules.Admit(*c)) found.emplace(c->sequence, c);
     return 0;
   }
@@ -264,9 +270,7 @@ struct OverlapIntoCallback : btCollisionWorld::ContactResultCallback {
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
     if (cp.getDistance() > 0.0f) return 0;
-    const bool probeIsZero = w0->getCollisionObject() == probe;
-    const btCollisionObject* other = probeIsZero ? w1->getCollisionObject() : w0->getCollisionObject();
-    ColliderNode* c = PhysicsWorld::Resolve(other, probeIsZero ? index1 : index0);
+    ColliderNode* c = OtherThanProbe(probe, w0, index0, w1, index1);
     if (!c || !rules.Admit(*c)) return 0;
     auto at = std::lower_bound(found.begin(), found.end(), c,
                                [](const ColliderNode* a, const ColliderNode* b) { return a->sequence < b->sequence; });
