@@ -213,7 +213,7 @@ TEST_F(ObjectUtilitiesTest, LightmapProbeSamplesTheTerrainUnderItOnly) {
   EXPECT_EQ(outside->GroundColor, engine::Color(0, 0, 0, 0)) << "nothing under it";
 }
 
-TEST_F(ObjectUtilitiesTest, DataOnlyComponentsLoadFromSceneDataWithTheirDefaults) {
+TEST_F(ObjectUtilitiesTest, DataOnlyComponentsAreRegisteredWithTheirDefaults) {
   auto holder = Spawn<DataComponentI>("Holder");
   EXPECT_EQ(holder->IntValue, 5);
   EXPECT_FLOAT_EQ(holder->FloatValue, -0.3f);
