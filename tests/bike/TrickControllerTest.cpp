@@ -419,4 +419,28 @@ TEST_F(TrickControllerTest, TheResetLeavesTheStateOfAFreshLoad) {
   EXPECT_FALSE(state->IsManualHeld) << "no stop routine left to end a manual later";
 }
 
+// The first stick press on the ground turns the bike back against the turn made since the last release,
+// at a rate fixed at the press, for 0.3 s.
+TEST_F(TrickControllerTest, TheFirstStickPressCounterTurnsTheTurnSinceTheLastRelease) {
+  auto yawOf = [](Vector3 v) { return engine::Mathf::Atan2(v.x, v.z) * engine::Mathf::Rad2Deg; };
+  input->lean = 0.0f;
+  Step(1);  // frame time 1/60 s at the press
+  tricks->totalTurn = 50.0f;
+  const Vector3 start(0.0f, 0.0f, 10.0f);
+  physics->velocity = start;
+  tricks->OnStickPressed();
+  StepSeconds(0.6);
+  const float perFrame = -20.0f * (1.0f / 60.0f) * 50.0f / 70.0f;
+  const float turned = yawOf(physics->velocity) - yawOf(start);
+  EXPECT_LE(turned, 17.0f * perFrame + 1e-3f);
+  EXPECT_GE(turned, 19.0f * perFrame - 1e-3f) << "18 frames of 0.3 s";
+  // Released, the turn is forgotten: the next press turns nothing.
+  tricks->OnSticksReleased();
+  EXPECT_EQ(tricks->totalTurn, 0.0f);
+  physics->velocity = start;
+  tricks->OnStickPressed();
+  StepSeconds(0.5);
+  EXPECT_NEAR(Vector3::Distance(physics->velocity, start), 0.0f, 1e-5f);
+}
+
 }  // namespace
