@@ -1,5 +1,7 @@
 #include "world/WorldTypes.h"
 
+#include "world/audio/MenuAudio.h"
+
 #include "world/BikeEffects.h"
 #include "world/camera/CameraBlendByState.h"
 #include "world/camera/CameraCuts.h"
@@ -25,6 +27,8 @@
 #include "world/shadows/ShadowReceiver.h"
 
 void RegisterWorldTypes(engine::TypeRegistry& registry) {
+  registry.Register<AudioSnapshots>("AudioSnapshots");
+  registry.Register<AmbienceAudio>("AmbienceAudio");
   registry.Register<CameraYawFollow>("CameraYawFollow");
   registry.Register<CameraModeSwitcher>("CameraModeSwitcher");
   registry.Register<CameraRefresher>("CameraRefresher");
