@@ -6,6 +6,7 @@
 #include "engine/GameCenterKit.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Mathf.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/Strings.h"
@@ -23,6 +24,7 @@
 #include "ui/tween/LayoutHelpers.h"
 #include "ui/tween/MenuCameraRig.h"
 #include "ui/tween/PanelTween.h"
+#include "ui/tween/ScrollSnap.h"
 #include "world/audio/MenuAudio.h"
 
 using namespace engine::tween;
@@ -34,6 +36,11 @@ namespace {
 const engine::Color kOrange{0.8352941f, 0.3098039f, 0.1725490f, 1.0f};
 const engine::Color kGrey{0.245f, 0.2210976f, 0.215122f, 1.0f};
 constexpr float kSlide = 0.35f;
+
+template <class T>
+engine::Ref<T> GetComponentOf(const engine::Ref<engine::Transform>& t) {
+  return t ? t->GetComponent<T>() : engine::Ref<T>();
+}
 
 const engine::AnimationCurve& UiEase() { return GameManager::Instance()->UiEaseCurve; }
 
@@ -139,6 +146,9 @@ void MainMenu::Start() {
   if (game->MenuReturnView != 0) DOVirtual::DelayedCall(0.5f, this, &MainMenu::RestoreSelection, false);
   if (game->MenuReturnY != 0.0f) {
     DOAnchorPosX(*WorldStrip, game->MenuReturnY, 0.0f);
+    // A world strip that a snap list moves would be eased back to its first page: it rests on this one.
+    if (auto snap = GetComponentOf<ScrollSnap>(WorldStrip->parent()); snap && snap->Content == WorldStrip && snap->Spacing > 0)
+      snap->CurrentIndex = engine::Mathf::RoundToInt(-game->MenuReturnY / static_cast<float>(snap->Spacing));
     game->MenuReturnY = 0.0f;
   }
   if (game->MenuReturnX != 0.0f) {

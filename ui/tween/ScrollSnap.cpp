@@ -75,7 +75,8 @@ void ScrollSnap::EndDrag() {
     float distance = std::fabs(d);
     if (static_cast<int>(i) == CurrentIndex && ((d <= 0.0f && vx >= 0.0f) || (d >= 0.0f && vx <= 0.0f))) {
       distance *= 6.0f;  // moving away from the centre: favour the neighbour it heads for
-    } else if (i == 0 && d < 0.0f) {
+    }
+    if (i == 0 && d < 0.0f) {
       distance /= 6.0f;  // pulled right past the start
     } else if (i == last && d > 0.0f) {
       distance /= 6.0f;  // pulled left past the end
