@@ -68,27 +68,30 @@ PAINT_LABELS = [[0.1, 0, 0], [0.2, 0, 0], [0.3, 0, 0], [0, 0, 0.1], [1, 0, 0], [
 def box(center, size, colour):
     cx, cy, cz = center
     hx, hy, hz = [v / 2.0 for v in size]
-    vertices = [[round(cx + sx * hx, 4), round(cy + sy * hy, 4), round(cz + sz * hz, 4)]
-                for sx in (-1, 1) for sy in (-1, 1) for sz in (-1, 1)]
+    signs = [(sx, sy, sz) for sx in (-1, 1) for sy in (-1, 1) for sz in (-1, 1)]
+    vertices = [[round(cx + sx * hx, 4), round(cy + sy * hy, 4), round(cz + sz * hz, 4)] for sx, sy, sz in signs]
+    normals = [[round(v * 0.57735, 5) for v in sign] for sign in signs]
     faces = [[0, 1, 3], [0, 3, 2], [4, 6, 7], [4, 7, 5], [0, 4, 5], [0, 5, 1], [2, 3, 7], [2, 7, 6], [0, 2, 6],
              [0, 6, 4], [1, 5, 7], [1, 7, 3]]
-    return vertices, faces, [colour + [1] for _ in vertices]
+    return vertices, faces, [colour + [1] for _ in vertices], normals
 
 
 def mesh_asset(kind, where):
-    vertices, triangles, colours = [], [], []
+    vertices, triangles, colours, normals = [], [], [], []
     if kind == "paint_labels":
         parts = [box([i * 0.12 - 1.0, 0.5, 0], [0.1, 0.3, 0.1], c) for i, c in enumerate(PAINT_LABELS)]
     elif kind == "quad":
         parts = [box([0, 0.9, 0], [0.5, 1.8, 0.05], [1, 1, 1])]
     else:
         raise UiError(f"{where}: unknown mesh '{kind}'")
-    for v, f, c in parts:
+    for v, f, c, n in parts:
         base = len(vertices)
         vertices += v
         colours += c
+        normals += n
         triangles += [[base + a, base + b, base + c2] for a, b, c2 in f]
-    return {"format": 1, "vertices": vertices, "colors": colours, "submeshes": [triangles]}
+    return {"format": 1, "vertices": vertices, "normals": normals, "uv": [[0, 0] for _ in vertices],
+            "colors": colours, "submeshes": [triangles]}
 
 
 def build_assets(desc):
