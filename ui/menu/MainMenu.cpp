@@ -25,7 +25,8 @@
 #include "ui/tween/MenuCameraRig.h"
 #include "ui/tween/PanelTween.h"
 #include "ui/tween/ScrollSnap.h"
-#include "world/audio/MenuAudio.h"
+#include "world/audio/AmbienceAudio.h"
+#include "world/audio/AudioSnapshots.h"
 
 using namespace engine::tween;
 namespace menu = texts::menu;

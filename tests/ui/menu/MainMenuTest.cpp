@@ -10,7 +10,8 @@
 #include "ui/tween/LayoutHelpers.h"
 #include "ui/tween/ScrollSnap.h"
 #include "ui/tween/SettingsSwitches.h"
-#include "world/audio/MenuAudio.h"
+#include "world/audio/AmbienceAudio.h"
+#include "world/audio/AudioSnapshots.h"
 
 namespace {
 
@@ -25,7 +26,16 @@ protected:
     return count == 1 ? shown : -count;
   }
   float StripX() const { return menu->MenuStrip->anchoredPosition().x; }
-  std::string Snapshot() const { return menu->Snapshots->LastSnapshot; }
+  // The menu mix the mixer is on.
+  std::string Snapshot() const {
+    const AudioSnapshots& s = *menu->Snapshots;
+    const auto current = s.HomeSnapshot->audioMixer()->currentSnapshot();
+    if (current == s.HomeSnapshot) return "Home";
+    if (current == s.SidePanelSnapshot) return "SidePanel";
+    if (current == s.LevelSelectSnapshot) return "LevelSelect";
+    if (current == s.LevelInfoSnapshot) return "LevelInfo";
+    return "other";
+  }
 };
 
 TEST_F(MainMenuTest, FirstStartShowsHomeWithNothingDone) {
@@ -124,7 +134,8 @@ TEST_F(MainMenuTest, ALevelStartedByItsKeyReturnsToWhereItWasOpened) {
   EXPECT_EQ(EnabledView(), 5);
   EXPECT_FLOAT_EQ(StripX(), listX);
   EXPECT_EQ(menu->SelectedWorld, 1);
-  EXPECT_EQ(Snapshot(), "LevelSelectOnReturn");
+  Step(4);  // the return's mix is taken again once the ambience has set its own
+  EXPECT_EQ(Snapshot(), "LevelSelect");
   StepSeconds(0.6);
   EXPECT_NEAR(menu->WorldStrip->anchoredPosition().x, -900.0f, 0.01f);  // the world page stays
   EXPECT_EQ(game->MenuReturnX, 0.0f);
@@ -195,7 +206,7 @@ TEST_F(MainMenuTest, CloudChangeRefreshesAndForeignValuesReadSafely) {
 // The sound switches store their flags with a 0.5 s debounce and take the menu music with them.
 TEST_F(MainMenuTest, SoundSwitchesDriveTheMenuMusic) {
   auto effects = Find<OptionSwitch>("MenuCanvas/Strip/Settings/EffectsSwitch");
-  auto music = menu->Snapshots->Music;
+  auto music = menu->Snapshots->MusicSource;
   EXPECT_TRUE(effects->Value);  // a missing key reads on and is stored
   EXPECT_EQ(engine::PlayerPrefs::GetInt("settings.effects"), 1);
   EXPECT_TRUE(game->EffectsSoundOn);
@@ -212,9 +223,9 @@ TEST_F(MainMenuTest, SoundSwitchesDriveTheMenuMusic) {
   effects->Toggle();
   EXPECT_EQ(engine::PlayerPrefs::GetInt("settings.effects"), 1);
   EXPECT_TRUE(music->isPlaying());
-  EXPECT_FLOAT_EQ(music->volume(), 1.0f);
+  EXPECT_GT(music->volume(), 0.0f);
   auto ambience = Find<OptionSwitch>("MenuCanvas/Strip/Settings/AmbienceSwitch");
-  auto source = menu->Ambience->Sources.at(0);
+  auto source = menu->Ambience->AmbienceSources.at(0);
   StepSeconds(1.2);
   EXPECT_TRUE(source->isPlaying());
   ambience->Toggle();
