@@ -154,3 +154,19 @@ TEST_F(OutfitsTest, OutfitsOpenedInTheSceneFindTheRenderer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A material name from the scene data that leaves the resources is refused; the model keeps no material.
+TEST_F(OutfitsTest, AMaterialNameOutsideTheResourcesIsRefused) {
+  PrefsBool::SetBool("unlock.outfits", true);
+  Make();
+  AllowErrors();
+  applier->Outfit2MaterialName = "../../prefs";
+  selector->NextOutfit();
+  EXPECT_EQ(renderer->sharedMesh().get(), mesh2.get());
+  EXPECT_FALSE(renderer->sharedMaterial());
+  EXPECT_GE(log().Count(engine::LogLevel::Error), 1);
+}
+
+}  // namespace
