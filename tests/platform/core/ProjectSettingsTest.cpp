@@ -13,7 +13,7 @@ using json = nlohmann::json;
 
 TEST(ProjectSettingsTest, GameSettingsLoad) {
   const ProjectSettings s = ProjectSettings::LoadFile(std::filesystem::path(STUNTBIKE_DATA_DIR) / "project.json");
-  ASSERT_EQ(s.scenes.size(), 45u);
+  ASSERT_EQ(s.scenes.size(), 55u);  // the fixed scenes, the 40 levels, the ten world maps, the creatures scene
   EXPECT_EQ(s.scenes[0], "splash");
   EXPECT_EQ(s.SceneIndex("menu_main"), 1);
   EXPECT_EQ(s.SceneIndex("1-1"), 4);
