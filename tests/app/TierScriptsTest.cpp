@@ -78,8 +78,8 @@ TEST(TierScriptList, EveryShippedTierScriptIsRidden) {
     const std::string name = entry.path().filename().string();
     if (name.find("-tier") == std::string::npos) continue;
     bool ridden = false;
-    for (int w = 1; w <= texts::kWorldCount; ++w)
-      for (int l = 1; l <= texts::kLevelsPerWorld; ++l)
+    for (int w = 1; w <= texts::level::kWorldCount; ++w)
+      for (int l = 1; l <= texts::level::kLevelsPerWorld; ++l)
         for (int t = 1; t <= 3; ++t) {
           const std::string level = std::to_string(w) + "-" + std::to_string(l);
           if (name != level + "-tier" + std::to_string(t) + ".jsonl") continue;

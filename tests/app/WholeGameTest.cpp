@@ -33,8 +33,8 @@ namespace fs = std::filesystem;
 namespace keys = texts::cloudkeys;
 using nlohmann::json;
 
-constexpr int kWorlds = texts::kWorldCount;
-constexpr int kLevels = texts::kLevelsPerWorld;
+constexpr int kWorlds = texts::level::kWorldCount;
+constexpr int kLevels = texts::level::kLevelsPerWorld;
 const fs::path kData = STUNTBIKE_DATA_DIR;
 
 json ReadJson(const fs::path& file) {
@@ -131,11 +131,13 @@ protected:
 TEST_P(WholeGameTest, ItsTierScriptsCompleteEveryChallengeInOrder) {
   const int world = GetParam();
   const bool complete = WorldDeclaredComplete(world);
-  if (complete)
+  if (complete) {
     for (int l = 1; l <= kLevels; ++l)
-      for (int t = 1; t <= 3; ++t)
+      for (int t = 1; t <= 3; ++t) {
         EXPECT_TRUE(ScriptShips(LevelKey(world, l), t))
             << "world " << world << " is declared complete but " << ScriptName(LevelKey(world, l), t) << " is missing";
+      }
+  }
 
   Seed(StoreBefore(world));
   // Tier by tier across the world, as a player opens them; a level is ridden while its scripts go on.
@@ -187,8 +189,9 @@ TEST(SceneList, EveryShippedSceneLoadsAndEveryLevelSceneIsListed) {
     for (int l = 1; l <= kLevels; ++l) {
       const std::string level = LevelKey(w, l);
       EXPECT_TRUE(listed.count(level)) << level << " is not on the scene list";
-      if (WorldDeclaredComplete(w))
+      if (WorldDeclaredComplete(w)) {
         EXPECT_TRUE(fs::exists(kData / "scenes" / (level + ".scene.json"))) << level << " does not ship";
+      }
     }
   for (const auto& entry : fs::directory_iterator(kData / "scenes")) {
     std::string name = entry.path().filename().string();
