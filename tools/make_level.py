@@ -44,6 +44,7 @@ every level of a world its look and feel; a level's own keys win over its world'
                                    track's lowest point; "bike": {...} the bike settings
   "flocks": {"flying": B, "members": N}   defaults for the level's flocks (herds on the ground)
   "walls": {"x": X, "height": H, "material": M}   terrain walls along both sides of the track
+  "trackWidth": W                  the width of the track (default 6)
   "floaters": {"every": D, "x": X}  crates floating on the water beside the track, one each D metres
 
 Tier scripts: "tiers": {"1": [step, ...], "2": [...], "3": [...]} writes data/scripts/<key>-tier<n>.jsonl,
@@ -784,7 +785,17 @@ def floater_objects(world, end_z, fall_height):
 
 
 def build_scene(desc, world=None):
-    world = world or {}
+    """The scene of a level description under its world's presets ("trackWidth" widens the track)."""
+    global TRACK_WIDTH
+    saved = TRACK_WIDTH
+    TRACK_WIDTH = number(world or {}, "trackWidth", "world", saved)
+    try:
+        return build_level_scene(desc, world or {})
+    finally:
+        TRACK_WIDTH = saved
+
+
+def build_level_scene(desc, world):
     if not isinstance(desc, dict):
         raise LevelError("the description must be a JSON object")
     if desc.get("format") != 1:
