@@ -74,6 +74,16 @@ void TutorialController::DismissStartTip() { startTipDismissed = true; }
 
 void TutorialController::OnAirTrickTip() { ++airTrickTips; }
 
+// The hold lesson ends frozen: the next tip starts from a still picture.
+void TutorialController::OnHoldGaugeFull() {
+  ++holdGaugeFulls;
+  engine::Time::set_timeScale(0.0f);
+}
+
+void TutorialController::OnFinish() { ++finishes; }
+
+void TutorialController::OnFail() { ++fails; }
+
 void TutorialController::Reflect(engine::TypeBuilder<TutorialController>& type) {
   type.Field("IsFirstLevel", &TutorialController::IsFirstLevel)
       .Field("LessonActive", &TutorialController::LessonActive)
@@ -81,7 +91,10 @@ void TutorialController::Reflect(engine::TypeBuilder<TutorialController>& type) 
       .Method("OnTrickInput", &TutorialController::OnTrickInput)
       .Method("OnTrickInputAgain", &TutorialController::OnTrickInputAgain)
       .Method("DismissStartTip", &TutorialController::DismissStartTip)
-      .Method("OnAirTrickTip", &TutorialController::OnAirTrickTip);
+      .Method("OnAirTrickTip", &TutorialController::OnAirTrickTip)
+      .Method("OnHoldGaugeFull", &TutorialController::OnHoldGaugeFull)
+      .Method("OnFinish", &TutorialController::OnFinish)
+      .Method("OnFail", &TutorialController::OnFail);
 }
 
 void OnOffLabel::ShowOn() { isOn = true; }

@@ -49,12 +49,18 @@ public:
   bool steerTipShown = false;
   bool startTipDismissed = false;
   int airTrickTips = 0;
+  int holdGaugeFulls = 0;
+  int finishes = 0;
+  int fails = 0;
 
   void OnSteerInput();
   void OnTrickInput();
   void OnTrickInputAgain();
   void DismissStartTip();
   void OnAirTrickTip();
+  void OnHoldGaugeFull();
+  void OnFinish();
+  void OnFail();
 
   static void Reflect(engine::TypeBuilder<TutorialController>& type);
 };

@@ -4,6 +4,8 @@
 #include "ui/LevelInfoPanel.h"
 #include "ui/LevelMenuController.h"
 #include "ui/UISounds.h"
+#include "ui/tutorial/HoldGauges.h"
+#include "ui/tutorial/TutorialHoldGauge.h"
 
 void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<HudController>("HudController");
@@ -14,4 +16,10 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<LevelInfoPanel>("LevelInfoPanel");
   registry.Register<LevelMenuController>("LevelMenuController");
   registry.Register<UISounds>("UISounds");
+  registry.Register<HoldGauge>("HoldGauge");
+  registry.Register<GaugeResetTrigger>("GaugeResetTrigger");
+  registry.Register<BehaviourToggle>("BehaviourToggle");
+  registry.Register<TutorialHoldGauge>("TutorialHoldGauge");
+  registry.Register<TutorialFinishTrigger>("TutorialFinishTrigger");
+  registry.Register<TutorialFailTrigger>("TutorialFailTrigger");
 }
