@@ -11,6 +11,7 @@
 #include "support/BenchEngine.h"
 #include "engine//Core.h"
 #include "engine/Physics.h"
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -198,7 +199,16 @@ void BM_FixedStep_Layer(benchmark::State& state) {
       previous = body;
     }
   }
-  for (auto _ : state) Physics::Simulate(0.02f);
+  // The parts lie in the trigger zones and on the ground: every step sends stay messages.
+  for (int i = 0; i < 50; ++i) Physics::Simulate(0.02f);
+  long long allocations = 0, steps = 0;
+  for (auto _ : state) {
+    const long long before = HeapAllocations();
+    Physics::Simulate(0.02f);
+    allocations += HeapAllocations() - before;
+    steps += 1;
+  }
+  state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
 }
 BENCHMARK(BM_FixedStep_Layer)->Unit(benchmark::kMicrosecond);
 

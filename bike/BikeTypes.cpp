@@ -4,6 +4,7 @@
 #include "bike/BikePhysics.h"
 #include "bike/BikeState.h"
 #include "bike/ComboScorer.h"
+#include "bike/ContactTimer.h"
 #include "bike/CrashDetector.h"
 #include "bike/CrashResetController.h"
 #include "bike/ComboScorer.h"
@@ -22,6 +23,8 @@ void RegisterBikeTypes(engine::TypeRegistry& registry) {
   registry.Register<CrashDetector>("CrashDetector");
   registry.Register<CrashTrigger>("CrashTrigger");
   registry.Register<RiderCollisionSensor>("RiderCollisionSensor");
+  registry.Register<ContactTimer>("ContactTimer");
+  registry.Register<LayerContactCounter>("LayerContactCounter");
   registry.Register<CrashResetController>("CrashResetController");
   registry.Register<TouchJoystick>("TouchJoystick");
   registry.Register<PlayerInput>("PlayerInput");

@@ -1,4 +1,5 @@
 #include "BikeFixture.h"
+#include "bike/ContactTimer.h"
 
 using engine::Vector3;
 
@@ -131,6 +132,88 @@ TEST_F(CrashDetectorTest, ACleanRideDoesNotCrash) {
   FixedSteps(30);
   EXPECT_FALSE(state->IsCrashed);
   EXPECT_EQ(crashEvents, 0);
+}
+
+// The bike's contact volume passing over contact pads (layer 16 triggers) moved onto and off it.
+class ContactBonusTest : public CrashDetectorTest {
+protected:
+  void SetUp() override {
+    CrashDetectorTest::SetUp();
+    timer = state->gameObject()->AddComponent<ContactTimer>();
+    auto body = physics->gameObject()->AddComponent<engine::Rigidbody>();  // as in the bike prefab
+    body->set_isKinematic(true);
+    body->set_useGravity(false);
+    auto volume = Spawn("ContactVolume", engine::Ref<engine::Transform>(&physics->transform()));
+    volume->transform().set_localScale(Vector3(1.5f, 1.8f, 2.2f));
+    volume->AddComponent<engine::BoxCollider>()->set_isTrigger(true);
+    counter = volume->AddComponent<LayerContactCounter>();
+    Step(1);
+  }
+  engine::Ref<engine::GameObject> Pad(int layer = texts::layers::kContactBonus) {
+    auto pad = Spawn("Pad");
+    pad->set_layer(layer);
+    pad->transform().set_position(Far());
+    auto box = pad->AddComponent<engine::BoxCollider>();
+    box->set_isTrigger(true);
+    box->set_size(Vector3(2.0f, 0.2f, 2.0f));
+    return pad;
+  }
+  static Vector3 Far() { return Vector3(0.0f, 0.0f, 50.0f); }
+  void Over(engine::Ref<engine::GameObject> pad) {
+    pad->transform().set_position(physics->transform().position());
+    FixedSteps(2);
+  }
+  void Away(engine::Ref<engine::GameObject> pad) {
+    pad->transform().set_position(Far());
+    FixedSteps(2);
+  }
+  engine::Ref<ContactTimer> timer;
+  engine::Ref<LayerContactCounter> counter;
+};
+
+TEST_F(ContactBonusTest, APadGivesTheBonusOnceTheTimerHasRunAndTheLastOneOutReleasesIt) {
+  auto first = Pad(), second = Pad();
+  timer->elapsed = 0.0f;
+  Over(first);
+  EXPECT_EQ(counter->contactCount, 1);
+  EXPECT_EQ(scorer->contactCount, 0) << "the timer had not reached its threshold";
+  EXPECT_FALSE(state->IsInContact);
+  EXPECT_EQ(counter->transform().localScale(), Vector3(2.2f, 2.2f, 3.0f)) << "grows while a pad is inside";
+  Away(first);
+  EXPECT_EQ(counter->contactCount, 0);
+  EXPECT_EQ(counter->transform().localScale(), Vector3(1.5f, 1.8f, 2.2f));
+
+  StepSeconds(0.3);
+  Over(first);
+  EXPECT_EQ(scorer->contactCount, 1);
+  EXPECT_TRUE(state->IsInContact);
+  EXPECT_TRUE(timer->hasFired);
+  StepSeconds(0.3);
+  Over(second);
+  EXPECT_EQ(counter->contactCount, 2);
+  EXPECT_EQ(scorer->contactCount, 1) << "a second pad inside the first asks for nothing";
+  Away(first);
+  EXPECT_TRUE(state->IsInContact) << "one pad still inside keeps the bonus";
+  Away(second);
+  EXPECT_FALSE(state->IsInContact);
+  EXPECT_FALSE(timer->hasFired);
+
+  timer->elapsed = 0.0f;
+  Over(first);
+  EXPECT_EQ(scorer->contactCount, 1) << "straight after a bonus the next pad waits for the timer";
+}
+
+TEST_F(ContactBonusTest, OtherLayersAreNotCountedAndTheRunResetKeepsTheCounts) {
+  auto rail = Pad(texts::layers::kTrickSurface), pad = Pad();
+  StepSeconds(0.3);
+  Over(rail);
+  EXPECT_EQ(counter->contactCount, 0);
+  EXPECT_EQ(scorer->contactCount, 0);
+  Over(pad);
+  EXPECT_EQ(counter->contactCount, 1);
+  hub->ResetRun();
+  EXPECT_EQ(counter->contactCount, 1);
+  EXPECT_TRUE(timer->hasFired);
 }
 
 }  // namespace

@@ -721,7 +721,10 @@ void PhysicsWorld::Step(float dt) {
 
   world_->stepSimulation(dt, 0, dt);
 
-  std::vector<BodyNode*> written;
+  written_.clear();
+  auto write = [this](BodyNode& b) {
+    written_.push_back({Depth(b.transform), static_cast<std::uint32_t>(written_.size()), &b});
+  };
   for (auto& bp : bodies_) {
     BodyNode& b = *bp;
     if (!b.body) continue;
@@ -729,9 +732,9 @@ void PhysicsWorld::Step(float dt) {
       const btVector3 w = b.body->getAngularVelocity();
       const float limit = b.rb->maxAngularVelocity_;
       if (w.length2() > limit * limit) b.body->setAngularVelocity(w * (limit / w.length()));
-      if (b.body->isActive()) written.push_back(&b);
+      if (b.body->isActive()) write(b);
     } else if (b.writePose) {
-      written.push_back(&b);
+      write(b);
       b.writePose = false;
     }
   }
@@ -741,9 +744,12 @@ void PhysicsWorld::Step(float dt) {
       PhysicsAccess::SetBroken(*j->joint);
       Object::Destroy(Ref<Object>(j->joint));
     }
-  std::stable_sort(written.begin(), written.end(),
-                   [](const BodyNode* x, const BodyNode* y) { return Depth(x->transform) < Depth(y->transform); });
-  for (BodyNode* b : written) {
+  // Parents before children, otherwise in body order; a stable sort would take heap memory every step.
+  std::sort(written_.begin(), written_.end(), [](const WrittenBody& x, const WrittenBody& y) {
+    return x.depth != y.depth ? x.depth < y.depth : x.order < y.order;
+  });
+  for (const WrittenBody& entry : written_) {
+    BodyNode* b = entry.body;
     const btTransform& pose = b->body->getWorldTransform();
     b->transform->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
     for (ColliderNode* c : b->attached)

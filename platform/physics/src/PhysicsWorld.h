@@ -193,6 +193,12 @@ private:
   // The contact pass's maps and lists take their nodes from here: a steady pass does not touch the heap.
   std::pmr::unsynchronized_pool_resource messagePool_;
   std::pmr::map<PairKey, PairState> pairs_{&messagePool_};
+  struct WrittenBody {
+    int depth;
+    std::uint32_t order;
+    BodyNode* body;
+  };
+  std::vector<WrittenBody> written_;  // bodies whose pose the step writes back
   std::set<std::pair<std::uint64_t, std::uint64_t>> jointIgnored_;  // body sequences, low first
   std::array<std::uint32_t, 32> collideMask_{};
   bool jointsDirty_ = false;
