@@ -197,7 +197,7 @@ private:
     for (const auto& t : ride_.surfaces) trick_.recording.push_back(t->recordNextJump);
     ride_.challenges = engine::FindComponent<ChallengeManager>(texts::objects::kLevelManager);
     ride_.hud = engine::FindComponent<HudController>(texts::objects::kLevelManager);
-    ride_.info = engine::FindComponent<LevelInfoPanel>("LevelInfo");
+    if (ride_.challenges) ride_.info = ride_.challenges->levelInfoPanel;
     ride_.menu = engine::FindComponent<LevelMenuController>("LevelMenu");
     if (!ride_.state || !ride_.detector || !ride_.physics || !ride_.input)
       return Fail("level '" + options_.level + "' has no complete bike (BikeRoot with BikeState and CrashDetector, "
@@ -405,7 +405,7 @@ private:
     if (ride_.info && ride_.info->medalsRevealed != seenProgress_.medalsRevealed) {
       seenProgress_.medalsRevealed = ride_.info->medalsRevealed;
       std::string medals;
-      for (std::size_t k = 0; k < 3; ++k) medals += ride_.info->medals[k] ? " " + std::to_string(k + 1) : std::string();
+      for (int k = 1; k <= 3; ++k) medals += ride_.info->IsMedalShown(k) ? " " + std::to_string(k) : std::string();
       Report("medals of tier " + std::to_string(ride_.info->shownTier) + ":" + (medals.empty() ? " none" : medals));
     }
     if (c.tier != seenProgress_.tier) {

@@ -9,6 +9,7 @@
 #include "engine/Time.h"
 #include "engine/tween/Tween.h"
 #include "ui/HudController.h"
+#include "ui/hud/HudWidgets.h"
 
 namespace {
 namespace rider = texts::rider;

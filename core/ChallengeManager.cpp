@@ -24,7 +24,7 @@
 #include "ui/HudController.h"
 #include "ui/LevelInfoPanel.h"
 #include "ui/LevelMenuController.h"
-#include "ui/UISounds.h"
+#include "ui/hud/HudWidgets.h"
 #include "world/LevelDressing.h"
 
 using engine::services::CloudPrefs;

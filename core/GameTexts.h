@@ -382,6 +382,54 @@ inline constexpr std::string_view kPivotMark = "<pivot>";
 inline constexpr std::string_view kPivotReplacement = "|<pivot>|";
 }  // namespace tricks
 
+// Texts of the menus, the level info panel, the results and the small UI components.
+namespace uitexts {
+inline constexpr std::string_view kOn = "ON";  // two-state buttons and labels
+inline constexpr std::string_view kOff = "OFF";
+inline constexpr std::string_view kToggleOn = "On";  // settings toggles
+inline constexpr std::string_view kToggleOff = "Off";
+inline constexpr std::string_view kBestPrefix = "Best: ";
+inline constexpr std::string_view kLockedTier = "Locked";
+inline constexpr std::string_view kStatusPrefix = "Complete ";
+inline constexpr std::string_view kTier2Singular = " more challenge to open tier 2";
+inline constexpr std::string_view kTier2Plural = " more challenges to open tier 2";
+inline constexpr std::string_view kTier3Singular = " more challenge to open tier 3";
+inline constexpr std::string_view kTier3Plural = " more challenges to open tier 3";
+inline constexpr std::string_view kFinishTier1 = "Finish tier 1 to play tier 2";
+inline constexpr std::string_view kFinishTier2 = "Finish tier 2 to play tier 3";
+inline constexpr std::string_view kResultsBestPrefix = "Best ";
+inline constexpr std::string_view kCompletionSuffix = "%";
+}  // namespace uitexts
+
+namespace uiobjects {
+inline constexpr std::string_view kMainMenu = "MainMenu";
+inline constexpr std::string_view kWorldMap = "WorldMap";
+inline constexpr std::string_view kFirstEntry = "FirstEntry";
+inline constexpr std::string_view kSecondEntry = "SecondEntry";
+inline constexpr std::string_view kScoreBar = "Bar";
+inline constexpr std::string_view kIntroState = "Intro";  // the crash results screen's animator state
+}  // namespace uiobjects
+
+namespace uiresources {
+inline constexpr std::string_view kLevelPicturePrefix = "levels/";
+inline constexpr std::array<std::string_view, 5> kBackdrops = {"backdrops/world1", "backdrops/world2",
+                                                               "backdrops/world3", "backdrops/world4",
+                                                               "backdrops/other"};
+inline constexpr std::array<std::string_view, 5> kMenuBackgrounds = {
+    "menu/background1", "menu/background2", "menu/background3", "menu/background4", "menu/background_default"};
+}  // namespace uiresources
+
+namespace shaderprops {
+inline constexpr std::string_view kBlurAmount = "BlurAmount";
+inline constexpr std::string_view kUiFade = "UiFade";
+}  // namespace shaderprops
+
+namespace uilogs {
+inline constexpr std::string_view kThemeOutOfRange = "UIColorTheme: theme out of range";
+inline constexpr std::string_view kScalePulseGrow = "UIScalePulse: grow";
+inline constexpr std::string_view kScalePulseShrink = "UIScalePulse: shrink";
+inline constexpr std::string_view kNothingToFade = "PanelTweenSet: record has nothing to fade";
+}  // namespace uilogs
 // Achievement counters: stored keys, also the game-services achievement ids (completion: key + done suffix).
 namespace achievements {
 inline constexpr std::string_view kRunsEnded = "ach.runs";

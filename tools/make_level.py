@@ -40,6 +40,7 @@ TRACK_THICKNESS = 1.0
 RIDE_HEIGHT = 0.5
 BIKE_ID = 100
 BASE_ID = 200
+MENU_ID = 300
 CONTACT_LAYER = 16
 PICKUP_ID = 3000
 PAD_ID = 5000
@@ -420,16 +421,43 @@ def bike_entry(desc):
 
 def base_entry():
     player_input = {"ref": BASE_ID, "path": "LevelManager", "component": "PlayerInput"}
+    info = {"ref": MENU_ID, "path": "Info", "component": "LevelInfoPanel"}
     return {
         "id": BASE_ID,
         "prefab": "prefabs/level_base",
         "name": "LevelBase",
         "overrides": [
+            {"path": "LevelManager", "component": "HudController", "fields": {
+                "pauseMenu": {"ref": MENU_ID, "path": "Pause", "component": "PauseMenu"}}},
+            {"path": "LevelManager", "component": "ChallengeManager", "fields": {
+                "levelInfoPanel": info,
+                "uiSounds": {"ref": MENU_ID, "path": "Sounds", "component": "UISounds"}}},
+            {"path": "LevelMenu", "component": "LevelMenuController", "fields": {
+                "InfoPanel": info, "Screens": {"ref": MENU_ID, "component": "ScreenGroup"}}},
             {"path": "StickCanvas/StickLeft", "component": "TouchJoystick", "events": {
                 "onPress": [{"target": player_input, "method": "OnLeftStickPress", "dynamic": True}]}},
             {"path": "StickCanvas/StickRight", "component": "TouchJoystick", "events": {
                 "onPress": [{"target": player_input, "method": "OnRightStickPress", "dynamic": True}],
                 "onStick": [{"target": player_input, "method": "OnSwipe", "dynamic": True}]}},
+        ],
+    }
+
+
+def menu_entry():
+    """The level-menu canvas (tools/ui/level_menu.json), wired to the HUD and the challenge tracking
+    of the level base; named apart from the base's own LevelMenu object."""
+    hud = {"ref": BASE_ID, "path": "LevelManager", "component": "HudController"}
+    challenges = {"ref": BASE_ID, "path": "LevelManager", "component": "ChallengeManager"}
+    return {
+        "id": MENU_ID,
+        "prefab": "prefabs/level_menu",
+        "name": "LevelMenuCanvas",
+        "overrides": [
+            {"path": "Info", "component": "LevelInfoPanel", "events": {
+                "onScoreCounted": [{"target": challenges, "method": "ShowRunResult"}]}},
+            {"path": "Pause", "component": "FocusPause", "fields": {"hud": hud}},
+            {"path": "Pause/Resume", "component": "Button", "events": {
+                "onClick": [{"target": hud, "method": "OnFocusRegained"}]}},
         ],
     }
 
@@ -517,7 +545,7 @@ def build_scene(desc):
     terrain_h = fall_height - 4.0
     length = end_z + 40.0
 
-    objects = [base_entry(), bike]
+    objects = [base_entry(), bike, menu_entry()]
     objects.extend(track)
     objects.extend(trick_pieces)
     objects.append({

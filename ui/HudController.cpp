@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "ui/LevelMenuController.h"
+#include "ui/ScreenGroups.h"
 
 void HudController::Start() {
   if (auto found = engine::FindComponent<CrashDetector>(texts::objects::kBikeRoot)) crashDetector = found;
@@ -25,6 +26,17 @@ void HudController::OnCrash() {
 }
 
 void HudController::SetScore(int value) { score = value; }
+
+// The focus overlay; the rider and the ambience join when the HUD's run flow is built.
+void HudController::OnFocusLost() {
+  if (pauseMenu) pauseMenu->Open();
+}
+
+void HudController::OnFocusReturned() {}
+
+void HudController::OnFocusRegained() {
+  if (pauseMenu) pauseMenu->Close();
+}
 
 void HudController::ShowCombo(int points, float multiplier) {
   comboPoints = points;
@@ -51,10 +63,14 @@ void HudController::PopChallengeIconOnce() { ++challengeIconOncePops; }
 
 void HudController::Reflect(engine::TypeBuilder<HudController>& type) {
   type.Field("levelMenu", &HudController::levelMenu)
+      .Field("pauseMenu", &HudController::pauseMenu)
       .Method("HideHint", &HudController::HideHint)
       .Method("Restart", &HudController::Restart)
       .Method("OnCrash", &HudController::OnCrash)
       .Method("SetScore", &HudController::SetScore)
+      .Method("OnFocusLost", &HudController::OnFocusLost)
+      .Method("OnFocusReturned", &HudController::OnFocusReturned)
+      .Method("OnFocusRegained", &HudController::OnFocusRegained)
       .Method("ResetCombo", &HudController::ResetCombo)
       .Method("ShowTrickText", &HudController::ShowTrickText)
       .Method("PostMessage", &HudController::PostMessage)
@@ -95,24 +111,6 @@ void TutorialController::Reflect(engine::TypeBuilder<TutorialController>& type) 
       .Method("OnHoldGaugeFull", &TutorialController::OnHoldGaugeFull)
       .Method("OnFinish", &TutorialController::OnFinish)
       .Method("OnFail", &TutorialController::OnFail);
-}
-
-void OnOffLabel::ShowOn() { isOn = true; }
-
-void OnOffLabel::ShowOff() { isOn = false; }
-
-void OnOffLabel::Reflect(engine::TypeBuilder<OnOffLabel>& type) {
-  type.Method("ShowOn", &OnOffLabel::ShowOn).Method("ShowOff", &OnOffLabel::ShowOff);
-}
-
-void PulseToggleButton::SetState(bool on) { IsOn = on; }
-
-void PulseToggleButton::StartPulse() { ++pulses; }
-
-void PulseToggleButton::Reflect(engine::TypeBuilder<PulseToggleButton>& type) {
-  type.Field("IsOn", &PulseToggleButton::IsOn)
-      .Method("SetState", &PulseToggleButton::SetState)
-      .Method("StartPulse", &PulseToggleButton::StartPulse);
 }
 
 void LevelHintPanel::ShowTrickZoneHint() { ++trickZoneHints; }

@@ -6,12 +6,14 @@
 
 class CrashDetector;
 class LevelMenuController;
+class PauseMenu;
 
 // The HUD's run-flow steps that the bike's run hub and crash call.
 class HudController : public engine::MonoBehaviour {
 public:
   engine::Ref<CrashDetector> crashDetector;
   engine::Ref<LevelMenuController> levelMenu;
+  engine::Ref<PauseMenu> pauseMenu;
   bool hintVisible = true;
   int score = 0;
   int comboPoints = 0;
@@ -28,6 +30,9 @@ public:
   virtual void Restart();
   void OnCrash();
   void SetScore(int value);
+  void OnFocusLost();
+  void OnFocusReturned();
+  void OnFocusRegained();
   void ShowCombo(int points, float multiplier);
   void ResetCombo();
   void ShowMessage(const std::string& text, bool highlight, int slot);
@@ -63,29 +68,6 @@ public:
   void OnFail();
 
   static void Reflect(engine::TypeBuilder<TutorialController>& type);
-};
-
-// An on/off label: colours of its two graphics and its state.
-class OnOffLabel : public engine::MonoBehaviour {
-public:
-  bool isOn = false;
-
-  void ShowOn();
-  void ShowOff();
-
-  static void Reflect(engine::TypeBuilder<OnOffLabel>& type);
-};
-
-// The trick prompt: a button that pulses while it is offered and arms the second trick set when on.
-class PulseToggleButton : public engine::MonoBehaviour {
-public:
-  bool IsOn = false;
-  int pulses = 0;
-
-  void SetState(bool on);
-  void StartPulse();
-
-  static void Reflect(engine::TypeBuilder<PulseToggleButton>& type);
 };
 
 // The level hint banner on the HUD canvas; the trick zone asks it for its hint after a bad take-off.

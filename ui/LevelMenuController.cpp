@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/tween/Tween.h"
 #include "ui/LevelInfoPanel.h"
+#include "ui/ScreenGroups.h"
 
 void LevelMenuController::Awake() {
   BikeState = engine::FindComponent<::BikeState>(texts::objects::kBikeRoot);
@@ -44,6 +45,7 @@ void LevelMenuController::CloseUnlockCard() {
 void LevelMenuController::StartResults() { StartCoroutine("ResultsRoutine"); }
 
 engine::Coroutine LevelMenuController::ResultsRoutine() {
+  Screens->ResetAll();
   co_yield engine::WaitForSeconds{0.3f};
   if (BikeState->Score != 0) {
     ShowResults();
@@ -54,12 +56,14 @@ engine::Coroutine LevelMenuController::ResultsRoutine() {
 
 void LevelMenuController::ShowResults() {
   ++resultsShown;
+  Screens->ShowResultsView();
   AchievementManager::Instance()->AddPoints(BikeState->Score);
   InfoPanel->ShowScore(BikeState->Score);
 }
 
 void LevelMenuController::ShowNoScoreResults() {
   ++noScoreResultsShown;
+  Screens->ShowNoScoreView();
   Challenges->ShowRunResult();
 }
 
@@ -74,6 +78,7 @@ void LevelMenuController::PulseNextButton() {
 void LevelMenuController::Reflect(engine::TypeBuilder<LevelMenuController>& type) {
   type.Field("Challenges", &LevelMenuController::Challenges)
       .Field("InfoPanel", &LevelMenuController::InfoPanel)
+      .Field("Screens", &LevelMenuController::Screens)
       .Method("ShowCrashMenu", &LevelMenuController::ShowCrashMenu)
       .Method("EndRun", &LevelMenuController::EndRun)
       .Method("CloseUnlockCard", &LevelMenuController::CloseUnlockCard)

@@ -6,6 +6,7 @@
 class BikeState;
 class ChallengeManager;
 class LevelInfoPanel;
+class ScreenGroup;
 
 // The in-level menu's end-of-run flow: the crash view with the run's evaluation, the end of the
 // run handed to the challenge tracking, the unlock card, the results and the next-level pulse.
@@ -13,6 +14,7 @@ class LevelMenuController : public engine::MonoBehaviour {
 public:
   engine::Ref<ChallengeManager> Challenges;
   engine::Ref<LevelInfoPanel> InfoPanel;
+  engine::Ref<ScreenGroup> Screens;
   engine::Ref<::BikeState> BikeState;
   int shownCard = -1;  // message index of the unlock card on screen, -1 for none
   int resultsShown = 0;

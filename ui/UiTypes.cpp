@@ -1,21 +1,89 @@
 #include "ui/UiTypes.h"
 
+#include "engine/ui/Graphic.h"
+#include "ui/ColorThemes.h"
 #include "ui/HudController.h"
+#include "ui/LevelEndScreen.h"
 #include "ui/LevelInfoPanel.h"
 #include "ui/LevelMenuController.h"
-#include "ui/UISounds.h"
+#include "ui/MenuNavigator.h"
+#include "ui/MotionWidgets.h"
+#include "ui/ScreenFlash.h"
+#include "ui/ScreenGroups.h"
+#include "ui/hud/HudWidgets.h"
+#include "ui/menu/CompletionCounter.h"
+#include "ui/menu/MainMenu.h"
+#include "ui/tween/PanelTween.h"
+#include "ui/tween/PanelTweenSet.h"
+#include "ui/tween/ScrollSnap.h"
+#include "ui/tween/SimpleTweens.h"
 #include "ui/tutorial/HoldGauges.h"
 #include "ui/tutorial/TutorialHoldGauge.h"
 
 void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<HudController>("HudController");
   registry.Register<TutorialController>("TutorialController");
-  registry.Register<OnOffLabel>("OnOffLabel");
+
+  // The tween kit of the screens.
+  RegisterPanelTweenStep(registry);
+  RegisterUITweenValues(registry);
+  registry.Register<PanelTween>("PanelTween");
+  registry.Register<UITweenGroup>("UITweenGroup");
+  registry.Register<PanelTweenSet>("PanelTweenSet");
+  registry.Register<SceneTweenPanel>("SceneTweenPanel");
+  registry.Register<UISlideIn>("UISlideIn");
+  registry.Register<BlinkingText>("BlinkingText");
+  registry.Register<IntroTweens>("IntroTweens");
+  registry.Register<UIMaterialFade>("UIMaterialFade");
+  registry.Register<UISlideTween>("UISlideTween");
+  registry.Register<FadeScalePanel>("FadeScalePanel");
+  registry.Register<FadePanel>("FadePanel");
+  registry.Register<ScrollSnap>("ScrollSnap");
+
+  // Sounds and small HUD widgets.
+  registry.Register<UISounds>("UISounds");
   registry.Register<PulseToggleButton>("PulseToggleButton");
+  registry.Register<OnOffLabel>("OnOffLabel");
+  registry.Register<ScoreCounterText>("ScoreCounterText");
+  registry.Register<ShowPanelOnStart>("ShowPanelOnStart");
   registry.Register<LevelHintPanel>("LevelHintPanel");
+
+  // The level panels, results, screens and pause.
   registry.Register<LevelInfoPanel>("LevelInfoPanel");
   registry.Register<LevelMenuController>("LevelMenuController");
-  registry.Register<UISounds>("UISounds");
+  registry.Register<UILabelStack>("UILabelStack");
+  registry.Register<LevelEndScreen>("LevelEndScreen");
+  registry.Register<ScreenGroup>("ScreenGroup");
+  registry.Register<PauseMenu>("PauseMenu");
+  registry.Register<FocusPause>("FocusPause");
+
+  // Themes, switches and motion widgets.
+  registry.Register<UIColorTheme>("UIColorTheme");
+  registry.Register<ThemedButton>("ThemedButton");
+  registry.Register<SettingsToggle>("SettingsToggle");
+  registry.Register<UnlockAllButton>("UnlockAllButton");
+  registry.Register<MenuBackground>("MenuBackground");
+  registry.Register<MenuSlidePanel>("MenuSlidePanel");
+  registry.Register<BlurSlidePanel>("BlurSlidePanel");
+  registry.Register<UIBounce>("UIBounce");
+  registry.Register<UIColorSync>("UIColorSync");
+  registry.Register<UIToggleTween>("UIToggleTween");
+  registry.Register<UIScalePulse>("UIScalePulse");
+  registry.Register<HintArrow>("HintArrow");
+  registry.Register<UIBlinkSequence>("UIBlinkSequence");
+  registry.Register<PulseHint>("PulseHint");
+  registry.Register<UIScaleToFit>("UIScaleToFit");
+  registry.Register<UIFollowAngles>("UIFollowAngles");
+  registry.Register<UITiltFollow>("UITiltFollow");
+  registry.Register<ScreenFlash>("ScreenFlash");
+  registry.Register<UIQuadEffect, engine::ui::Image>("UIQuadEffect");
+
+  // Menu neighbours the widgets call.
+  registry.Register<MainMenu>("MainMenu");
+  registry.Register<MenuNavigator>("MenuNavigator");
+  registry.Register<CompletionCounter>("CompletionCounter");
+
+  // Hold gauges and the tutorial's gauge and triggers.
   registry.Register<HoldGauge>("HoldGauge");
   registry.Register<GaugeResetTrigger>("GaugeResetTrigger");
   registry.Register<BehaviourToggle>("BehaviourToggle");

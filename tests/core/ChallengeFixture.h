@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Session.h"
+#include "engine/Startup.h"
 #include "bike/BikeState.h"
 #include "bike/BikeTypes.h"
 #include "bike/ComboScorer.h"
@@ -12,28 +14,30 @@
 #include "core/ChallengeParser.h"
 #include "core/GameTexts.h"
 #include "core/PrefsBool.h"
+#include "engine/Asset.h"
 #include "engine/CloudPrefs.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/tween/Tween.h"
 #include "CoreFixture.h"
+#include "ui/ColorThemes.h"
 #include "ui/HudController.h"
 #include "ui/LevelInfoPanel.h"
 #include "ui/LevelMenuController.h"
-#include "ui/UISounds.h"
+#include "ui/ScreenGroups.h"
 #include "ui/UiTypes.h"
+#include "ui/hud/HudWidgets.h"
 #include "world/LevelDressing.h"
 #include "world/WorldTypes.h"
 
 // Level 1-1 with hand-made challenges: the persistent objects, the bike root's run record and
-// scorer, and the level manager with its challenge tracking, HUD, info panel and menu.
+// scorer, the level manager with its challenge tracking, HUD and menu, and the shipped level-menu
+// canvas for the info panel and the UI sounds.
 class ChallengeFixture : public CoreFixture {
 protected:
+  // Every game type: the shipped level-menu canvas is built from them.
   void RegisterTypes(engine::TypeRegistry& registry) override {
-    CoreFixture::RegisterTypes(registry);
-    RegisterBikeTypes(registry);
-    RegisterUiTypes(registry);
-    RegisterWorldTypes(registry);
+    for (const engine::Module& m : GameModules()) m.registerTypes(registry);
   }
 
   static std::vector<UnlockMessage> TierMessages() {
@@ -52,6 +56,7 @@ protected:
       if (auto c = ChallengeParser::Parse(descriptions[i])) database->SetChallenge("1-1", static_cast<int>(i), *c);
     }
     achievements = Spawn<AchievementManager>("Achievements");
+    Spawn<UIColorTheme>("Theme");
   }
 
   // Enters scene 1-1 and builds its objects; ChallengeManager.Start runs in the next frame.
@@ -72,12 +77,14 @@ protected:
     auto manager = Spawn(std::string(texts::objects::kLevelManager));
     manager->SetActive(false);
     hud = manager->AddComponent<HudController>();
-    sounds = manager->AddComponent<UISounds>();
     challenges = manager->AddComponent<ChallengeManager>();
-    info = Spawn<LevelInfoPanel>("LevelInfo");
+    auto canvas = engine::Object::Instantiate(engine::LoadAsset<engine::GameObject>("prefabs/level_menu"));
+    info = engine::GetComponentOf<LevelInfoPanel>(canvas->transform().Find("Info")->gameObject());
+    sounds = engine::GetComponentOf<UISounds>(canvas->transform().Find("Sounds")->gameObject());
     menu = Spawn<LevelMenuController>("LevelMenu");
     menu->Challenges = challenges;
     menu->InfoPanel = info;
+    menu->Screens = engine::GetComponentOf<ScreenGroup>(canvas);
     menu->BikeState = state;
     challenges->levelInfoPanel = info;
     challenges->levelMenu = menu;

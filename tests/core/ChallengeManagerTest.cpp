@@ -231,7 +231,7 @@ TEST_F(ChallengeManagerTest, RestartAfterALockedTierWasOpenedReadsTheNewTiersFla
   challenges->ResetRun();
   EXPECT_EQ(challenges->tier, 2);
   for (int k = 1; k <= 3; ++k) EXPECT_FALSE(challenges->IsChallengeDone(k)) << k;
-  EXPECT_FALSE(info->medals[0]);
+  EXPECT_FALSE(info->IsMedalShown(1));
 }
 
 TEST_F(ChallengeManagerTest, TierThreeCompletedPulsesOnceAndStoresNoFurtherTier) {
@@ -254,7 +254,7 @@ TEST_F(ChallengeManagerTest, AReplayCompletingTheLastOpenChallengeRaisesTheTier)
   PrefsBool::SetBool("1-1-2", true);
   PrefsBool::SetBool("1-1-3", true);
   Level();
-  EXPECT_TRUE(info->medals[1] && info->medals[2]) << "stored completions show their medals";
+  EXPECT_TRUE(info->IsMedalShown(2) && info->IsMedalShown(3)) << "stored completions show their medals";
   challenges->ShowRunResult();
   EXPECT_EQ(info->completionRefreshes, 0) << "nothing new: no refresh";
   EXPECT_EQ(CloudPrefs::GetInt("1-1.tier"), 0);
