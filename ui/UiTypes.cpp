@@ -11,6 +11,7 @@
 #include "ui/ScreenFlash.h"
 #include "ui/ScreenGroups.h"
 #include "ui/hud/HudWidgets.h"
+#include "ui/hud/MessageCards.h"
 #include "ui/menu/CompletionCounter.h"
 #include "ui/menu/MainMenu.h"
 #include "ui/tween/PanelTween.h"
@@ -82,6 +83,10 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<MainMenu>("MainMenu");
   registry.Register<MenuNavigator>("MenuNavigator");
   registry.Register<CompletionCounter>("CompletionCounter");
+
+  // Unlock cards.
+  registry.Register<MessageCardAnimated>("MessageCardAnimated");
+  registry.Register<MessageCard>("MessageCard");
 
   // Hold gauges and the tutorial's gauge and triggers.
   registry.Register<HoldGauge>("HoldGauge");
