@@ -7,6 +7,7 @@
 #include <vector>
 #include <ostream>
 
+#include "app/PlayWorld.h"
 #include "app/Runner.h"
 #include "app/Screenshot.h"
 #include "bike/AirTrickRotation.h"
@@ -119,10 +120,12 @@ public:
     if (!Setup()) return result_;
     if (!FindObjects()) return result_;
     Subscribe();
+    world_.Attach();
     const long shotAt = options_.screenshotAt.value_or(options_.frames);
     for (frame_ = 2; frame_ <= options_.frames && !engine::Application::quitRequested(); ++frame_) {
       session_->RunFrame();
       Poll();
+      world_.Poll();
       if (options_.afterFrame) options_.afterFrame(frame_);
       if (!options_.screenshot.empty() && frame_ == shotAt && !Screenshot()) return result_;
     }
@@ -466,6 +469,7 @@ private:
   PlayResult result_;
   long frame_ = 1;
   float takeOffTime_ = 0.0f;
+  WorldWatch world_{[this](const std::string& text) { Report(text); }};
 };
 
 }  // namespace

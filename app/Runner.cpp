@@ -3,6 +3,7 @@
 #include "app/Screenshot.h"
 
 #include <cmath>
+#include <limits>
 #include <filesystem>
 #include <random>
 #include <ostream>
@@ -47,6 +48,8 @@ bool FirstSceneLoaded(const std::string& name, std::ostream& out) {
 
 long FrameLimit(const RunnerOptions& options) {
   if (options.frames) return *options.frames;
+  // In a window the player ends the run by closing it.
+  if (options.window && !options.seconds) return std::numeric_limits<long>::max();
   if (options.seconds) return static_cast<long>(std::ceil(*options.seconds / options.dt));
   return 600;
 }

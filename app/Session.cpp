@@ -3,6 +3,7 @@
 #include <charconv>
 #include <ostream>
 
+#include "app/Desktop.h"
 #include "app/StateDump.h"
 #include "bike/BikeTypes.h"
 #include "core/CoreTypes.h"
@@ -81,6 +82,13 @@ Session::Session(const SessionOptions& options, int seed, const std::filesystem:
   // Nothing in a headless run reads the per-camera draw records.
   engine::RenderLog::SetEnabled(false);
   ApplyDeviceSwitches(options);
+  if (options.window) {
+    if (!script.empty()) throw engine::EngineError("the input comes from --script or from the --window, not both");
+    // After the device switches: the window takes the device's screen size.
+    std::string reason;
+    desktop_ = Desktop::Open(out, reason);
+    if (!desktop_) throw engine::EngineError("no window: " + reason);
+  }
   if (!script.empty()) {
     if (!std::filesystem::is_regular_file(script))
       throw engine::EngineError("input script " + script.string() + " does not exist");
@@ -93,11 +101,13 @@ Session::~Session() = default;
 
 void Session::Start(const std::string& firstScene) {
   engine_->Start(firstScene);
+  if (desktop_) desktop_->Present();
   AfterFrame();
 }
 
 void Session::RunFrame() {
-  engine_->RunFrame(options_.dt);
+  engine_->RunFrame(desktop_ ? desktop_->NextFrame() : options_.dt);
+  if (desktop_) desktop_->Present();
   AfterFrame();
 }
 

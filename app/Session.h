@@ -13,6 +13,7 @@ class Engine;
 struct Module;
 }  // namespace engine
 
+class Desktop;
 class StateDump;
 
 struct SessionOptions {
@@ -30,6 +31,9 @@ struct SessionOptions {
   std::string cloud;  // "on" or "off"; empty: on
   std::filesystem::path shareDir;
   std::string render = "null";  // drawing backend: auto, gl or null (the command line gives auto)
+  // A desktop window as the device's screen: its mouse and keys as input, a real clock paced to the game's
+  // frame rate, the sound device. The input comes from the window, so not from a script too.
+  bool window = false;
   // Observers.
   std::filesystem::path screenshot;  // what the main camera shows, as a PNG after frame screenshotAt
   std::optional<long> screenshotAt;  // default: the last frame
@@ -53,7 +57,9 @@ public:
 
   engine::Engine& engine() { return *engine_; }
   void Start(const std::string& firstScene);  // frame 1
-  void RunFrame();                            // one frame of dt, then the observers
+  // One frame of dt (in a window: of the real time since the last frame), then the window's picture and the
+  // observers.
+  void RunFrame();
 
 private:
   void AfterFrame();
@@ -61,5 +67,6 @@ private:
   SessionOptions options_;
   std::ostream& out_;
   std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<Desktop> desktop_;  // after the engine, so that it closes first
   std::unique_ptr<StateDump> dump_;
 };

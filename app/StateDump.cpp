@@ -4,8 +4,10 @@
 #include <functional>
 
 #include "bike/BikeState.h"
+#include "bike/RiderRagdoll.h"
 #include "core/GameTexts.h"
 #include "engine/Core.h"
+#include "engine/Physics.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/TMP_Text.h"
@@ -53,12 +55,37 @@ Json Panels() {
   return out;
 }
 
-Json LiveCamera() {
-  for (engine::vcam::CinemachineBrain* b : engine::detail::AllObjectsOfType<engine::vcam::CinemachineBrain>()) {
-    if (b->isDestroyed() || !Visible(*b)) continue;
-    if (auto cam = b->ActiveVirtualCamera()) return cam->gameObject()->path();
-  }
+engine::vcam::CinemachineBrain* LiveBrain() {
+  for (engine::vcam::CinemachineBrain* b : engine::detail::AllObjectsOfType<engine::vcam::CinemachineBrain>())
+    if (!b->isDestroyed() && Visible(*b)) return b;
   return nullptr;
+}
+
+Json LiveCamera() {
+  if (auto* b = LiveBrain())
+    if (auto cam = b->ActiveVirtualCamera()) return cam->gameObject()->path();
+  return nullptr;
+}
+
+// The weight of the incoming camera while the brain blends into it; null for a cut or a steady camera.
+Json CameraBlend() {
+  auto* b = LiveBrain();
+  if (!b || !b->IsBlending()) return nullptr;
+  return Number(b->blendWeight());
+}
+
+Json Triple(engine::Vector3 v) { return Json::array({Number(v.x), Number(v.y), Number(v.z)}); }
+
+// The ragdoll's bodies in part order: whether physics moves them, and their poses.
+Json Ragdoll() {
+  auto ragdoll = engine::FindComponent<RiderRagdoll>(texts::objects::kRagdoll);
+  if (!ragdoll || !ragdoll->parts[0]) return nullptr;
+  Json parts = Json::array();
+  for (const auto& part : ragdoll->parts) {
+    if (!part) return nullptr;
+    parts.push_back({{"position", Triple(part->position())}, {"rotation", Triple(part->rotation().eulerAngles())}});
+  }
+  return {{"dynamic", !ragdoll->parts[0]->isKinematic()}, {"parts", std::move(parts)}};
 }
 
 // The run record's flags and numbers, under their field names, from its registered fields.
@@ -73,10 +100,7 @@ Json Run() {
     if (f.type == typeid(bool)) out[f.name] = *static_cast<bool*>(at);
     else if (f.type == typeid(int)) out[f.name] = *static_cast<int*>(at);
     else if (f.type == typeid(float)) out[f.name] = Number(*static_cast<float*>(at));
-    else if (f.type == typeid(engine::Vector3)) {
-      const auto& v = *static_cast<engine::Vector3*>(at);
-      out[f.name] = Json::array({Number(v.x), Number(v.y), Number(v.z)});
-    }
+    else if (f.type == typeid(engine::Vector3)) out[f.name] = Triple(*static_cast<engine::Vector3*>(at));
   }
   return out;
 }
@@ -108,7 +132,9 @@ Json StateDump::Capture(long frame) const {
       {"labels", [](const StateDump&) { return Labels(); }},
       {"panels", [](const StateDump&) { return Panels(); }},
       {"camera", [](const StateDump&) { return LiveCamera(); }},
+      {"camera_blend", [](const StateDump&) { return CameraBlend(); }},
       {"run", [](const StateDump&) { return Run(); }},
+      {"ragdoll", [](const StateDump&) { return Ragdoll(); }},
       {"stored", [](const StateDump& d) { return d.stored_; }},
   };
   Json state = Json::object();

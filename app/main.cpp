@@ -1,4 +1,5 @@
 #include <iostream>
+#include <limits>
 
 #include <CLI/CLI.hpp>
 
@@ -36,6 +37,8 @@ void AddSessionOptions(CLI::App& command, SessionOptions& o) {
   command.add_option("--screenshot", o.screenshot, "write what the main camera shows as a PNG");
   command.add_option("--screenshot-at", o.screenshotAt, "frame of the screenshot (default: the last)")
       ->check(CLI::Range(1L, 100000000L));
+  command.add_flag("--window", o.window,
+                   "play in a desktop window (needs a display) with the mouse and keys, on a real clock, until it closes");
 }
 
 }  // namespace
@@ -63,7 +66,7 @@ int main(int argc, char** argv) {
   CLI::App* playCommand = cli.add_subcommand("play", "ride one level headless with scripted input");
   AddSessionOptions(*playCommand, play);
   playCommand->add_option("level", play.level, "level key, e.g. 1-1")->required();
-  playCommand->add_option("--script", play.script, "scripted input (JSON lines)")->required();
+  playCommand->add_option("--script", play.script, "scripted input (JSON lines); required without --window");
   playCommand->add_option("--frames", play.frames, "stop after N frames")->check(CLI::Range(1L, 100000000L));
   playCommand->add_option("--seed", play.seed, "random seed (default 1)");
   playCommand->add_flag("--unlock-all", play.unlockAll,
@@ -77,6 +80,14 @@ int main(int argc, char** argv) {
   }
 
   if (run->parsed()) return RunGame(options, std::cout);
-  if (playCommand->parsed()) return PlayLevel(play, std::cout).exitCode;
+  if (playCommand->parsed()) {
+    if (!play.window && play.script.empty()) {
+      std::cout << "stuntbike: play needs --script FILE (or --window to ride with the mouse and keys)\n";
+      return kExitBadSetup;
+    }
+    // In a window the player ends the ride by closing it.
+    if (play.window && playCommand->count("--frames") == 0) play.frames = std::numeric_limits<long>::max();
+    return PlayLevel(play, std::cout).exitCode;
+  }
   return kExitBadSetup;
 }

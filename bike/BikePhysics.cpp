@@ -9,7 +9,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/tween/Tween.h"
-#include "world/CameraRig.h"
+#include "world/camera/CameraModeSwitcher.h"
 
 using engine::Mathf;
 using engine::Physics;

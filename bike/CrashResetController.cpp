@@ -1,13 +1,15 @@
 #include "bike/CrashResetController.h"
 
 #include "bike/AirTrickRotation.h"
+#include "bike/BikeModelFollower.h"
 #include "bike/BikePhysics.h"
 #include "bike/BikeState.h"
 #include "bike/ComboScorer.h"
 #include "bike/CrashDetector.h"
-#include "bike/ComboScorer.h"
 #include "bike/PlayerInput.h"
 #include "bike/RiderAnimationController.h"
+#include "bike/RiderAnimationDriver.h"
+#include "bike/RiderRagdoll.h"
 #include "bike/TrickAnimator.h"
 #include "bike/TrickController.h"
 #include "core/BikeStateSnapshot.h"
@@ -18,7 +20,8 @@
 #include "engine/Input.h"
 #include "ui/HudController.h"
 #include "world/BikeEffects.h"
-#include "world/CameraRig.h"
+#include "world/camera/CameraCuts.h"
+#include "world/camera/CameraYawFollow.h"
 
 void CrashResetController::Start() {
   bikeState = GetComponent<BikeState>();
@@ -27,14 +30,17 @@ void CrashResetController::Start() {
   airRotation = GetComponent<AirTrickRotation>();
   comboScorer = GetComponent<ComboScorer>();
   playerInput = engine::FindComponent<PlayerInput>(texts::objects::kLevelManager);
-  trickAnimator = engine::FindComponent<TrickAnimator>(texts::objects::kLevelManager);
+  ragdoll = engine::FindComponent<RiderRagdoll>(texts::objects::kRagdoll);
   hud = engine::FindComponent<HudController>(texts::objects::kLevelManager);
   riderModelObject = engine::GameObject::Find(texts::objects::kRiderModel);
   if (riderModelObject) trickEventBridge = riderModelObject->GetComponent<TrickEventBridge>();
   challenges = engine::FindComponent<ChallengeManager>(texts::objects::kLevelManager);
+  if (!bikeState->IsSimpleRiderLevel)
+    riderDriver = engine::FindComponent<RiderAnimationDriver>(texts::objects::kRideCamera);
   cameraYawFollow = engine::FindComponent<CameraYawFollow>(texts::objects::kCameraRig);
   bikeTrails = engine::FindComponent<BikeTrailEffects>(texts::objects::kBikeTrails);
   cameraRefresher = engine::FindComponent<CameraRefresher>(texts::objects::kCameraRefresher);
+  trickAnimator = engine::FindComponent<TrickAnimator>(texts::objects::kLevelManager);
   stateSnapshot = GetComponent<BikeStateSnapshot>();
   bikeParticles = GetComponent<BikeParticles>();
 }
@@ -73,6 +79,9 @@ engine::Coroutine CrashResetController::EnableTricksRoutine() {
 
 void CrashResetController::ResetRun() {
   cameraYawFollow->ResetFollow();
+  ragdoll->ResetRagdoll();
+  // Levels with the simple rider have no driver; the rest of the reset must still run there.
+  if (riderDriver) riderDriver->ResetDriver();
   crashDetector->ResetDetector();
   bikeState->ResetState();
   bikePhysics->RestoreSnapshot();
@@ -81,6 +90,7 @@ void CrashResetController::ResetRun() {
   riderAnimation->ResetAnimator();
   airRotation->ResetRotation();
   hud->Restart();
+  bikeModel->ResetToStart();
   trickEventBridge->ResetBridge();
   comboScorer->ResetScore();
   bikeTrails->ResetTrails();
@@ -125,6 +135,7 @@ void CrashResetController::DismissTutorialTip() {
 void CrashResetController::Reflect(engine::TypeBuilder<CrashResetController>& type) {
   type.Field("bikePhysics", &CrashResetController::bikePhysics)
       .Field("trickController", &CrashResetController::trickController)
+      .Field("bikeModel", &CrashResetController::bikeModel)
       .Field("bikeAudio", &CrashResetController::bikeAudio)
       .Method("StartRun", &CrashResetController::StartRun)
       .Method("ResetRun", &CrashResetController::ResetRun)

@@ -5,6 +5,7 @@
 
 class AirTrickRotation;
 class BikeAudio;
+class BikeModelFollower;
 class BikeParticles;
 class BikePhysics;
 class BikeState;
@@ -18,6 +19,8 @@ class CrashDetector;
 class HudController;
 class PlayerInput;
 class RiderAnimationController;
+class RiderAnimationDriver;
+class RiderRagdoll;
 class TrickAnimator;
 class TrickController;
 class TrickEventBridge;
@@ -30,15 +33,18 @@ public:
   engine::Ref<PlayerInput> playerInput;
   engine::Ref<BikePhysics> bikePhysics;
   engine::Ref<TrickController> trickController;
+  engine::Ref<BikeModelFollower> bikeModel;
   engine::Ref<BikeAudio> bikeAudio;
   engine::Ref<RiderAnimationController> riderAnimation;
   engine::Ref<AirTrickRotation> airRotation;
+  engine::Ref<RiderRagdoll> ragdoll;
   engine::Ref<TrickAnimator> trickAnimator;
   engine::Ref<HudController> hud;
   engine::Ref<TrickEventBridge> trickEventBridge;
   engine::Ref<ComboScorer> comboScorer;
   engine::Ref<ChallengeManager> challenges;
   engine::Ref<CameraYawFollow> cameraYawFollow;
+  engine::Ref<RiderAnimationDriver> riderDriver;
   engine::Ref<BikeTrailEffects> bikeTrails;
   engine::Ref<BikeParticles> bikeParticles;
   engine::Ref<CrashDetector> crashDetector;

@@ -12,7 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "ui/HudController.h"
-#include "world/CameraRig.h"
+#include "world/camera/CameraYawFollow.h"
 
 using engine::Quaternion;
 using engine::Vector3;
@@ -53,7 +53,7 @@ const std::string* Mark(std::unique_ptr<std::vector<LookupTables::Entry>>& slot,
 }
 }  // namespace
 
-void TrickSurface::Start() {
+void TrickTakeOffVolume::Start() {
   if (auto root = engine::GameObject::Find(texts::objects::kBikeRoot)) {
     bikeState = root->GetComponent<BikeState>();
     trickController = root->GetComponent<TrickController>();
@@ -66,16 +66,16 @@ void TrickSurface::Start() {
   endMarker = transform().Find(texts::objects::kEndMarker);
 }
 
-void TrickSurface::Update() { CheckTakeOff(); }
+void TrickTakeOffVolume::Update() { CheckTakeOff(); }
 
-void TrickSurface::AlignCamera() {
+void TrickTakeOffVolume::AlignCamera() {
   CameraYawFollow& camera = *cameraYawFollow;
   camera.TargetYaw = transform().eulerAngles().y;
   camera.SmoothTime = 0.5f;
   camera.TargetOffsetAngle = 0.0f;
 }
 
-void TrickSurface::OnTriggerEnter(engine::Collider& other) {
+void TrickTakeOffVolume::OnTriggerEnter(engine::Collider& other) {
   if (bikeState->IsAirborne || bikeState->InTrickZone || entered) return;
   AlignCamera();
   if (other.gameObject()->CompareTag(texts::tags::kPlayer)) {
@@ -84,9 +84,45 @@ void TrickSurface::OnTriggerEnter(engine::Collider& other) {
   }
 }
 
-void TrickSurface::OnTriggerExit(engine::Collider&) { ResetPass(); }
+void TrickTakeOffVolume::OnTriggerExit(engine::Collider&) { ResetPass(); }
 
-void TrickSurface::ResetPass() { entered = handled = false; }
+void TrickTakeOffVolume::ResetPass() { entered = handled = false; }
+
+void TrickTakeOffVolume::WarnIfScaled() {
+  if (!IsUnitScale(transform())) engine::Debug::Log(scaledWarning());
+}
+
+void TrickTakeOffVolume::EnsureStartMarker() { EnsureMarker(transform()); }
+
+// A take-off that matched: the bike goes onto the reference line at its own sideways place, and the
+// reference velocity, turned by how far the volume has turned since it was recorded, is its launch.
+Vector3 TrickTakeOffVolume::PutOnReferenceLine(const Vector3& local) {
+  engine::Transform& self = transform();
+  BikeState& state = *bikeState;
+  if (!zoneName.empty()) state.ZoneTrickName = zoneName;
+  state.LandingVariant = landingVariant;
+  bikePhysics->transform().set_position(self.TransformPoint(local.x, referenceStart.y, referenceStart.z));
+  state.SurfaceStartPoint = MarkerPosition(startMarker);
+  state.SurfaceEndPoint = MarkerPosition(endMarker);
+  const Vector3 r = referenceVelocity;
+  return Quaternion::Euler(0.0f, -(referenceYaw - self.eulerAngles().y), 0.0f) *
+         Vector3(r.x * sideScale, r.y, r.z * sideScale);
+}
+
+void TrickTakeOffVolume::Reflect(engine::TypeBuilder<TrickTakeOffVolume>& type) {
+  type.Field("zoneName", &TrickTakeOffVolume::zoneName)
+      .Field("recordNextJump", &TrickTakeOffVolume::recordNextJump)
+      .Field("referenceYaw", &TrickTakeOffVolume::referenceYaw)
+      .Field("referenceStart", &TrickTakeOffVolume::referenceStart)
+      .Field("referenceVelocity", &TrickTakeOffVolume::referenceVelocity)
+      .Field("sideScale", &TrickTakeOffVolume::sideScale)
+      .Field("tolerance", &TrickTakeOffVolume::tolerance)
+      .Field("landingVariant", &TrickTakeOffVolume::landingVariant)
+      .Method("CheckTakeOff", &TrickTakeOffVolume::CheckTakeOff)
+      .Method("WarnIfScaled", &TrickTakeOffVolume::WarnIfScaled)
+      .Method("ResetPass", &TrickTakeOffVolume::ResetPass)
+      .Method("EnsureStartMarker", &TrickTakeOffVolume::EnsureStartMarker);
+}
 
 void TrickSurface::CheckTakeOff() {
   if (handled || !entered || !bikeState->IsAirborne) return;
@@ -112,15 +148,7 @@ void TrickSurface::CheckTakeOff() {
   // One-sided: a take-off that rises faster than the reference always passes.
   const bool vertical = r.y - u.y <= r.y * tolerance * 0.4f;
   if (height && direction && vertical) {
-    BikeState& state = *bikeState;
-    if (!zoneName.empty()) state.ZoneTrickName = zoneName;
-    state.LandingVariant = landingVariant;
-    bike.set_position(self.TransformPoint(p.x, referenceStart.y, referenceStart.z));
-    const float a = referenceYaw - self.eulerAngles().y;
-    const Vector3 w = Quaternion::Euler(0.0f, -a, 0.0f) * Vector3(r.x * sideScale, r.y, r.z * sideScale);
-    state.SurfaceStartPoint = MarkerPosition(startMarker);
-    state.SurfaceEndPoint = MarkerPosition(endMarker);
-    trickController->EnterTrickSurface(0, engine::Ref<engine::Transform>(&self), w, 0.5f);
+    trickController->EnterTrickSurface(0, engine::Ref<engine::Transform>(&self), PutOnReferenceLine(p), 0.5f);
     LaunchAlongSurface();
     return;
   }
@@ -146,66 +174,19 @@ void TrickSurface::LaunchAlongSurface() {
                               moveFactor, moveDistance);
 }
 
-void TrickSurface::WarnIfScaled() {
-  if (!IsUnitScale(transform())) engine::Debug::Log(texts::logs::kSurfaceScaled);
-}
-
-void TrickSurface::EnsureStartMarker() { EnsureMarker(transform()); }
+std::string_view TrickSurface::scaledWarning() const { return texts::logs::kSurfaceScaled; }
 
 void TrickSurface::Reflect(engine::TypeBuilder<TrickSurface>& type) {
-  type.Field("zoneName", &TrickSurface::zoneName)
-      .Field("mirrorPose", &TrickSurface::mirrorPose)
+  type.Field("mirrorPose", &TrickSurface::mirrorPose)
       .Field("launchYaw", &TrickSurface::launchYaw)
       .Field("launchTurnTime", &TrickSurface::launchTurnTime)
-      .Field("recordNextJump", &TrickSurface::recordNextJump)
-      .Field("referenceYaw", &TrickSurface::referenceYaw)
-      .Field("referenceStart", &TrickSurface::referenceStart)
-      .Field("referenceVelocity", &TrickSurface::referenceVelocity)
-      .Field("sideScale", &TrickSurface::sideScale)
-      .Field("tolerance", &TrickSurface::tolerance)
-      .Field("landingVariant", &TrickSurface::landingVariant)
-      .Method("CheckTakeOff", &TrickSurface::CheckTakeOff)
-      .Method("WarnIfScaled", &TrickSurface::WarnIfScaled)
-      .Method("LaunchAlongSurface", &TrickSurface::LaunchAlongSurface)
-      .Method("ResetPass", &TrickSurface::ResetPass)
-      .Method("EnsureStartMarker", &TrickSurface::EnsureStartMarker);
+      .Method("LaunchAlongSurface", &TrickSurface::LaunchAlongSurface);
 }
 
 void TrickZone::Start() {
-  if (auto root = engine::GameObject::Find(texts::objects::kBikeRoot)) {
-    bikeState = root->GetComponent<BikeState>();
-    trickController = root->GetComponent<TrickController>();
-    crashDetector = root->GetComponent<CrashDetector>();
-  }
-  bikePhysics = MovingBike();
-  cameraYawFollow = engine::FindComponent<CameraYawFollow>(texts::objects::kCameraRig);
+  TrickTakeOffVolume::Start();
   hintPanel = engine::FindComponent<LevelHintPanel>(texts::objects::kHudCanvas);
-  bikeState->AreTricksAllowedHere = true;
-  startMarker = transform().Find(texts::objects::kStartMarker);
-  endMarker = transform().Find(texts::objects::kEndMarker);
 }
-
-void TrickZone::Update() { CheckTakeOff(); }
-
-void TrickZone::AlignCamera() {
-  CameraYawFollow& camera = *cameraYawFollow;
-  camera.TargetYaw = transform().eulerAngles().y;
-  camera.SmoothTime = 0.5f;
-  camera.TargetOffsetAngle = 0.0f;
-}
-
-void TrickZone::OnTriggerEnter(engine::Collider& other) {
-  if (bikeState->IsAirborne || bikeState->InTrickZone || entered) return;
-  AlignCamera();
-  if (other.gameObject()->CompareTag(texts::tags::kPlayer)) {
-    entered = true;
-    bikeState->InTrickZone = true;
-  }
-}
-
-void TrickZone::OnTriggerExit(engine::Collider&) { ResetPass(); }
-
-void TrickZone::ResetPass() { entered = handled = false; }
 
 void TrickZone::CheckTakeOff() {
   if (handled || !entered || !bikeState->IsAirborne) return;
@@ -231,15 +212,8 @@ void TrickZone::CheckTakeOff() {
   const bool direction = Vector3::Dot(r.normalized(), u.normalized()) >= 0.5f;
   const bool vertical = engine::Mathf::Abs(r.y - u.y) <= ry * tolerance * 0.4f;
   if (height && direction && vertical) {
-    BikeState& state = *bikeState;
-    if (!zoneName.empty()) state.ZoneTrickName = zoneName;
-    state.LandingVariant = landingVariant;
-    bike.set_position(self.TransformPoint(p.x, referenceStart.y, referenceStart.z));
-    const Vector3 w = Quaternion::Euler(0.0f, -(referenceYaw - self.eulerAngles().y), 0.0f) *
-                      Vector3(r.x * sideScale, r.y, r.z * sideScale);
-    state.SurfaceStartPoint = MarkerPosition(startMarker);
-    state.SurfaceEndPoint = MarkerPosition(endMarker);
-    trickController->EnterTrickSurface(0, engine::Ref<engine::Transform>(&self), w, lowSurfaceFactor ? 0.75f : 0.9f);
+    trickController->EnterTrickSurface(0, engine::Ref<engine::Transform>(&self), PutOnReferenceLine(p),
+                                       lowSurfaceFactor ? 0.75f : 0.9f);
     return;
   }
   hintPanel->ShowTrickZoneHint();
@@ -247,26 +221,10 @@ void TrickZone::CheckTakeOff() {
   AlignCamera();
 }
 
-void TrickZone::WarnIfScaled() {
-  if (!IsUnitScale(transform())) engine::Debug::Log(texts::logs::kZoneScaled);
-}
-
-void TrickZone::EnsureStartMarker() { EnsureMarker(transform()); }
+std::string_view TrickZone::scaledWarning() const { return texts::logs::kZoneScaled; }
 
 void TrickZone::Reflect(engine::TypeBuilder<TrickZone>& type) {
-  type.Field("zoneName", &TrickZone::zoneName)
-      .Field("recordNextJump", &TrickZone::recordNextJump)
-      .Field("referenceYaw", &TrickZone::referenceYaw)
-      .Field("referenceStart", &TrickZone::referenceStart)
-      .Field("referenceVelocity", &TrickZone::referenceVelocity)
-      .Field("sideScale", &TrickZone::sideScale)
-      .Field("tolerance", &TrickZone::tolerance)
-      .Field("landingVariant", &TrickZone::landingVariant)
-      .Field("lowSurfaceFactor", &TrickZone::lowSurfaceFactor)
-      .Method("CheckTakeOff", &TrickZone::CheckTakeOff)
-      .Method("WarnIfScaled", &TrickZone::WarnIfScaled)
-      .Method("ResetPass", &TrickZone::ResetPass)
-      .Method("EnsureStartMarker", &TrickZone::EnsureStartMarker);
+  type.Field("lowSurfaceFactor", &TrickZone::lowSurfaceFactor);
 }
 
 std::vector<LookupTables::Entry>* LookupTables::smallTable() { return SmallSlot().get(); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Math.h"
@@ -13,14 +14,11 @@ class CrashDetector;
 class LevelHintPanel;
 class TrickController;
 
-// A trigger volume at a take-off: a take-off that matches the stored reference puts the bike on the
-// reference line and launches it along the surface; any other crashes at the next ground contact.
-class TrickSurface : public engine::MonoBehaviour {
+// What a trick surface and a trick zone share: the trigger pass, the stored reference take-off the
+// next jump is held against, and the camera turn to the volume's yaw.
+class TrickTakeOffVolume : public engine::MonoBehaviour {
 public:
   std::string zoneName;
-  bool mirrorPose = false;
-  float launchYaw = 0.0f;
-  float launchTurnTime = 0.0f;
   bool recordNextJump = false;
   float referenceYaw = 0.0f;
   engine::Vector3 referenceStart = engine::Vector3::zero();
@@ -42,55 +40,50 @@ public:
   void Update() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
-  void CheckTakeOff();
+  virtual void CheckTakeOff() = 0;
   void WarnIfScaled();
-  void LaunchAlongSurface();
   void ResetPass();
   void EnsureStartMarker();
 
+  static void Reflect(engine::TypeBuilder<TrickTakeOffVolume>& type);
+
+protected:
+  void AlignCamera();
+  engine::Vector3 PutOnReferenceLine(const engine::Vector3& local);
+  virtual std::string_view scaledWarning() const = 0;
+};
+
+// A trigger volume at a take-off: a take-off that matches the stored reference puts the bike on the
+// reference line and launches it along the surface; any other crashes at the next ground contact.
+class TrickSurface : public TrickTakeOffVolume {
+public:
+  bool mirrorPose = false;
+  float launchYaw = 0.0f;
+  float launchTurnTime = 0.0f;
+
+  void CheckTakeOff() override;
+  void LaunchAlongSurface();
+
   static void Reflect(engine::TypeBuilder<TrickSurface>& type);
 
-private:
-  void AlignCamera();
+protected:
+  std::string_view scaledWarning() const override;
 };
 
 // A trigger volume at an obstacle: a jump that matches the stored reference hands the bike to the
 // trick controller's surface mode and names the zone's trick; any other shows a hint and crashes.
-class TrickZone : public engine::MonoBehaviour {
+class TrickZone : public TrickTakeOffVolume {
 public:
-  std::string zoneName;
-  bool recordNextJump = false;
-  float referenceYaw = 0.0f;
-  engine::Vector3 referenceStart = engine::Vector3::zero();
-  engine::Vector3 referenceVelocity = engine::Vector3::zero();
-  float sideScale = 1.0f;
-  float tolerance = 1.0f;
-  bool entered = false;
-  bool handled = false;
-  engine::Ref<BikeState> bikeState;
-  engine::Ref<BikePhysics> bikePhysics;
-  engine::Ref<TrickController> trickController;
-  engine::Ref<CrashDetector> crashDetector;
-  engine::Ref<CameraYawFollow> cameraYawFollow;
   engine::Ref<LevelHintPanel> hintPanel;
-  int landingVariant = 2;
   bool lowSurfaceFactor = false;
-  engine::Ref<engine::Transform> startMarker;
-  engine::Ref<engine::Transform> endMarker;
 
   void Start() override;
-  void Update() override;
-  void OnTriggerEnter(engine::Collider& other) override;
-  void OnTriggerExit(engine::Collider& other) override;
-  void CheckTakeOff();
-  void WarnIfScaled();
-  void ResetPass();
-  void EnsureStartMarker();
+  void CheckTakeOff() override;
 
   static void Reflect(engine::TypeBuilder<TrickZone>& type);
 
-private:
-  void AlignCamera();
+protected:
+  std::string_view scaledWarning() const override;
 };
 
 // Two lazily created tables that the start-marker helpers consult; nothing fills them.

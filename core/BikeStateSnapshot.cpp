@@ -4,7 +4,8 @@
 #include "core/GameTexts.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
-#include "world/CameraRig.h"
+#include "engine/Transform.h"
+#include "world/camera/CameraYawFollow.h"
 
 void BikeStateSnapshot::Start() {
   bikePhysics = engine::FindComponent<BikePhysics>(std::string(texts::objects::kBikeRoot) + "/" + std::string(texts::objects::kBikeBody));

@@ -25,7 +25,7 @@
 #include "ui/LevelInfoPanel.h"
 #include "ui/LevelMenuController.h"
 #include "ui/hud/HudWidgets.h"
-#include "world/LevelDressing.h"
+#include "world/creatures/LevelDressing.h"
 
 using engine::services::CloudPrefs;
 namespace type = ChallengeType;

@@ -88,6 +88,11 @@ inline constexpr std::string_view kCameraModes = "CameraModes";
 inline constexpr std::string_view kRideCamera = "RideCamera";
 inline constexpr std::string_view kCameraRefresher = "CameraRefresher";
 inline constexpr std::string_view kBikeTrails = "BikeTrails";
+inline constexpr std::string_view kCrashFollow = "CrashFollow";
+inline constexpr std::array<std::string_view, 13> kRagdollParts = {
+    "RagdollPart00", "RagdollPart01", "RagdollPart02", "RagdollPart03", "RagdollPart04", "RagdollPart05", "RagdollPart06",
+    "RagdollPart07", "RagdollPart08", "RagdollPart09", "RagdollPart10", "RagdollPart11", "RagdollPart12"};
+inline constexpr std::string_view kRagdollAttached = "RagdollAttached";
 inline constexpr std::string_view kBikeModel = "BikeModel";
 inline constexpr std::string_view kHudCanvas = "HudCanvas";
 inline constexpr std::string_view kLevelMenu = "LevelMenu";
@@ -198,6 +203,7 @@ inline constexpr std::array<std::string_view, 3> kPaletteTexts = {"F2C14E", "5FA
 }  // namespace rendering
 
 namespace logs {
+inline constexpr std::string_view kResetToTarget = "ResetToTarget: moved to target";
 inline constexpr std::string_view kNoWorldDigit = "GameManager: no world digit in scene name, world 1 used";
 inline constexpr std::string_view kNoLevelDigit = "GameManager: no level digit in scene name, level 1 used";
 inline constexpr std::string_view kLevelAbove8 = "GameManager: level above 8 in scene name, level 1 used";
@@ -430,6 +436,84 @@ inline constexpr std::string_view kScalePulseGrow = "UIScalePulse: grow";
 inline constexpr std::string_view kScalePulseShrink = "UIScalePulse: shrink";
 inline constexpr std::string_view kNothingToFade = "PanelTweenSet: record has nothing to fade";
 }  // namespace uilogs
+
+// The world's props, zones and creatures.
+namespace world {
+inline constexpr std::string_view kMainCameraTag = "MainCamera";
+inline constexpr std::string_view kAmbientCharacterTag = "AmbientCharacter";
+inline constexpr std::string_view kSpotAreaTag = "SpotArea";
+inline constexpr std::string_view kSpotPointTag = "SpotPoint";
+inline constexpr std::string_view kEnvironment = "Environment";
+inline constexpr std::string_view kFlockIgnoredCollider = "CameraCollider";
+inline constexpr std::string_view kOcclusionAreaPrefix = "OcclusionArea_";
+inline constexpr std::string_view kDebugPanelTarget = "AmbientSpawner";
+inline constexpr std::string_view kLeafPart = "Leaf";
+inline constexpr std::array<std::string_view, 7> kCreaturePrefabs = {
+    "creatures/critter1", "creatures/critter2", "creatures/critter3", "creatures/critter4",
+    "creatures/critter5", "creatures/critter6", "creatures/critter7"};
+inline constexpr std::string_view kCreatureVariantSuffix = "_v";
+inline constexpr std::string_view kHitEffect = "creatures/hit_effect";
+inline constexpr std::string_view kClipOpen = "open";
+inline constexpr std::string_view kClipClose = "close";
+// Ambient creature animator: states by full path, parameters by name.
+inline constexpr std::string_view kCreatureIdleState = "Base.Idle";
+inline constexpr std::string_view kCreatureTakeOffState = "Base.TakeOff";
+inline constexpr std::string_view kCreatureMoving = "moving";
+inline constexpr std::string_view kCreatureLanding = "landing";
+inline constexpr std::string_view kCreatureTurn = "turn";
+inline constexpr std::string_view kCreatureHit = "hit";
+inline constexpr std::array<std::string_view, 4> kCreatureIdleVariants = {"idleVar0", "idleVar1", "idleVar2",
+                                                                          "idleVar3"};
+inline constexpr std::string_view kCreatureIdleVariantNumber = "idleVarNum";
+inline constexpr std::string_view kCreatureIdleBlend = "idleBlend";
+// Messages between creatures and their spawner.
+inline constexpr std::string_view kMsgSetSpawner = "SetSpawner";
+inline constexpr std::string_view kMsgWalkTo = "TravelTo";
+inline constexpr std::string_view kCreatureTripRoutine = "WalkTo";
+inline constexpr std::string_view kMsgPause = "Pause";
+inline constexpr std::string_view kMsgResume = "Resume";
+inline constexpr std::string_view kMsgFlee = "Flee";
+inline constexpr std::string_view kMsgLeaveSpot = "LeaveSpot";
+inline constexpr std::string_view kMsgHit = "Hit";
+inline constexpr std::string_view kMsgHitWithForce = "HitWithForce";
+inline constexpr std::string_view kMsgSendToSpot = "SendToSpot";
+inline constexpr std::string_view kMsgShowHitEffect = "ShowHitEffect";
+inline constexpr std::string_view kMsgSpawnMany = "SpawnMany";
+inline constexpr std::string_view kMsgSetCamera = "SetCamera";
+// Flock members' animator states.
+inline constexpr std::array<std::string_view, 3> kFlockIdleStates = {"Idle1", "Idle2", "Idle3"};
+inline constexpr std::string_view kFlockFlightState = "Flight";
+// Shader properties.
+inline constexpr std::string_view kTintColor = "Color";
+inline constexpr std::string_view kMainTex = "MainTex";
+inline constexpr std::string_view kFadeAmount = "FadeAmount";
+inline constexpr std::string_view kDelayedPosition = "DelayedPosition";
+inline constexpr std::string_view kCurrentPosition = "CurrentPosition";
+inline constexpr std::string_view kSpriteRect = "SpriteRect";
+inline constexpr std::string_view kImpactPoint = "ImpactPoint";
+inline constexpr std::string_view kImpactIntensity = "ImpactIntensity";
+inline constexpr std::string_view kSwitchAmount = "SwitchAmount";
+inline constexpr std::string_view kDressingShade = "DressingShade";
+// Log lines.
+inline constexpr std::string_view kSpinnerToggled = "Spinner: toggled";
+inline constexpr std::string_view kCookieNoLight = "AnimatedCookie: no light";
+inline constexpr std::string_view kAreaBoundsMissing = "AreaBounds: no renderer or terrain";
+inline constexpr std::string_view kLightmapSeparator = ", ";
+inline constexpr std::string_view kMedalLog = "Medal: ";
+inline constexpr std::string_view kPositionLog = "Position: ";
+// Development panel: button captions (the first is also its message), labels, the fire button.
+inline constexpr std::string_view kPanelSpawn = "Spawn";
+inline constexpr std::string_view kPanelFlee = "Flee";
+inline constexpr std::string_view kPanelPause = "Pause";
+inline constexpr std::string_view kPanelResume = "Resume";
+inline constexpr std::string_view kPanelCamera = "Camera";
+inline constexpr std::string_view kPanelFleeMessage = "FleeAll";
+inline constexpr std::string_view kPanelPauseMessage = "TogglePause";
+inline constexpr std::array<std::string_view, 3> kPanelLabels = {
+    "A / D or the arrow keys: turn the camera", "Click a creature to knock it down",
+    "Spawn, Flee, Camera: test the ambient creatures"};
+inline constexpr std::string_view kFireButton = "Fire";
+}  // namespace world
 // Achievement counters: stored keys, also the game-services achievement ids (completion: key + done suffix).
 namespace achievements {
 inline constexpr std::string_view kRunsEnded = "ach.runs";

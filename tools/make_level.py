@@ -17,8 +17,16 @@ Challenge pieces, placed by their distance z along the track (height taken from 
                                    a pick-up group object named G (the challenge's [G]) with one pick-up per z,
                                    U above the track (default 1), or at height Y where given (over gaps)
   "pads": [{"at": z, "x": X}]      contact pads (layer 16) lying on the track
-  "flocks": [{"at": z, "x": X}]    flocks of birds that flee once when the bike passes
-  "dressing": [z, ...]             optional props of the level's dressing
+
+World pieces, placed by distance "at" along the track and sideways offset "x":
+  "flocks":    [{"at": Z, "x": X, "members": N, "flying": true}]   birds (or ground animals) that flee once
+                                   when the bike passes; a run reset puts them back
+  "creatures": {"camera": [x, y, z], "poolSize": N, "minActive": N, "range": R,
+                "spots": [{"point": [x, y, z]} | {"area": [x, y, z], "size": [w, h, d]}], "fleeAt": Z}
+  "props":     [{"kind": "sign" | "gate" | "pickup" | "fade" | "stack", "at": Z, "x": X}]
+  "dressing":  [{"at": Z, "x": X}]  optional decorations: all shown while a flock challenge is open,
+                                   else an even half
+  "scenery":   [{"kind": "spinner" | "wobble" | "sway" | "bob", "at": Z, "x": X, "y": Y}]
 
 Every box is drawn (a cube scaled to the box under it) and receives the blob shadows. An optional
 "render" object adds the look of the level:
@@ -32,6 +40,8 @@ import math
 import os
 import sys
 
+import generated
+
 TRACK_LAYER = 11
 TERRAIN_LAYER = 12
 PROPS_LAYER = 10
@@ -42,14 +52,14 @@ BIKE_ID = 100
 BASE_ID = 200
 MENU_ID = 300
 CONTACT_LAYER = 16
+FLOCK_LAYER = 22
 PICKUP_ID = 3000
 PAD_ID = 5000
-FLOCK_ID = 6000
-DRESSING_ID = 7000
 VISUAL_ID = 10000  # plus the id of the track box it draws
 RENDER_ID = 20000
-TUFT_ID = 30000
+TUFT_ID = 30000  # up to 20000 tufts
 TRICK_PIECE_ID = 8000
+WORLD_ID = 60000  # flocks, creatures, props, dressing and scenery, numbered in turn
 
 
 class LevelError(Exception):
@@ -337,43 +347,6 @@ def contact_pads(desc, profile):
     return objects
 
 
-def flocks(desc, profile):
-    entries = desc.get("flocks", [])
-    if not isinstance(entries, list):
-        raise LevelError("'flocks' must be a list")
-    objects = []
-    for i, flock in enumerate(entries):
-        where = f"flock {i + 1}"
-        if not isinstance(flock, dict):
-            raise LevelError(f"{where}: must be an object")
-        for z in positions(flock, where):
-            h = track_height(profile, z, where)
-            base = FLOCK_ID + 10 * len(objects)
-            birds = [{"id": base + 2 + b, "name": f"Bird{b + 1}", "transform": {"position": vec(b - 1.0, 0.2, 0.5 * b)},
-                      "components": [], "children": []} for b in range(3)]
-            objects.append({
-                "id": base, "name": f"Flock{len(objects) + 1}",
-                "transform": {"position": vec(number(flock, "x", where, 0.0), h + 1.0, z)},
-                "components": [{"type": "BoxCollider", "id": base + 1, "fields": {"isTrigger": True, "size": vec(3.0, 3.0, 3.0)}},
-                               {"type": "AnimalFlock"}],
-                "children": birds,
-            })
-    return objects
-
-
-def dressing(desc, profile):
-    props = desc.get("dressing")
-    if props is None:
-        return []
-    where = "dressing"
-    children = []
-    for n, z in enumerate(positions({"at": props}, where)):
-        h = track_height(profile, z, where)
-        children.append({"id": DRESSING_ID + 1 + n, "name": f"Prop{n + 1}", "transform": {"position": vec(5.0, h, z)},
-                         "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer"}], "children": []})
-    return [{"id": DRESSING_ID, "name": "Dressing", "components": [{"type": "LevelDressing"}], "children": children}]
-
-
 def bike_entry(desc):
     bike = desc.get("bike", {})
     height = number(bike, "height", "bike", RIDE_HEIGHT + 0.05)
@@ -434,6 +407,9 @@ def base_entry():
                 "uiSounds": {"ref": MENU_ID, "path": "Sounds", "component": "UISounds"}}},
             {"path": "LevelMenu", "component": "LevelMenuController", "fields": {
                 "InfoPanel": info, "Screens": {"ref": MENU_ID, "component": "ScreenGroup"}}},
+            # The camera rig rides on the bike's follow object.
+            {"path": "CameraRig", "component": "CameraYawFollow", "fields": {
+                "Target": {"ref": BIKE_ID, "path": "BikeBody/BikeFollow", "component": "Transform"}}},
             {"path": "StickCanvas/StickLeft", "component": "TouchJoystick", "events": {
                 "onPress": [{"target": player_input, "method": "OnLeftStickPress", "dynamic": True}]}},
             {"path": "StickCanvas/StickRight", "component": "TouchJoystick", "events": {
@@ -460,6 +436,203 @@ def menu_entry():
                 "onClick": [{"target": hud, "method": "OnFocusRegained"}]}},
         ],
     }
+
+
+class Ids:
+    def __init__(self, start):
+        self.next = start
+
+    def take(self):
+        self.next += 1
+        return self.next
+
+
+def point(desc, key, where):
+    value = desc.get(key)
+    if not (isinstance(value, list) and len(value) == 3 and all(isinstance(v, (int, float)) and not isinstance(v, bool) for v in value)):
+        raise LevelError(f"{where}: '{key}' must be three numbers")
+    return vec(*value)
+
+
+def trigger_box(size):
+    return {"type": "BoxCollider", "fields": {"isTrigger": True, "size": vec(*size)}}
+
+
+def flock_entries(flocks, profile, ids):
+    out = []
+    for i, f in enumerate(flocks):
+        where = f"flock {i + 1}"
+        if not isinstance(f, dict):
+            raise LevelError(f"{where}: must be an object")
+        at = number(f, "at", where)
+        x = number(f, "x", where, 0.0)
+        count = int(number(f, "members", where, 5.0))
+        if count < 1:
+            raise LevelError(f"{where}: 'members' must be at least 1")
+        flying = f.get("flying", True)
+        if not isinstance(flying, bool):
+            raise LevelError(f"{where}: 'flying' must be true or false")
+        h = track_height(profile, at, where)
+        flock_id = ids.take()
+        members, member_ids = [], []
+        for k in range(count):
+            mid = ids.take()
+            member_ids.append(mid)
+            members.append({"id": mid, "prefab": "prefabs/flock_bird", "name": f"Bird{k + 1}",
+                            "transform": {"position": vec(((k % 3) - 1) * 0.6, 0, (k // 3) * 0.6)}})
+        clips = {f"FleeSound{k}": f"assets/audio/flock_flee{k}" for k in (1, 2, 3)}
+        out.append({
+            "id": flock_id, "name": f"Flock{i + 1}", "layer": FLOCK_LAYER,
+            "transform": {"position": vec(x, h, at)},
+            "components": [
+                trigger_box((TRACK_WIDTH + 4, 4, 8)),
+                {"type": "AudioSource", "fields": {"playOnAwake": False}},
+                {"type": "AnimalFlock", "fields": dict({"Members": [{"ref": m} for m in member_ids], "Flying": flying}, **clips)},
+            ],
+            "children": members,
+        })
+    return out
+
+
+def creature_entries(desc, profile, ids):
+    where = "creatures"
+    spawner_id = ids.take()
+    camera_id = ids.take()
+    spots = desc.get("spots", [])
+    if not isinstance(spots, list) or not spots:
+        raise LevelError(f"{where}: 'spots' must list landing spots")
+    out = [{
+        "id": camera_id, "name": "CreatureCamera",
+        "transform": {"position": point(desc, "camera", where), "euler": [10, 0, 0]},
+        "components": [{"type": "Camera", "enabled": False}], "children": [],
+    }]
+    children = []
+    for i, spot in enumerate(spots):
+        w = f"{where}: spot {i + 1}"
+        if "point" in spot:
+            children.append({"id": ids.take(), "name": f"Spot{i + 1}", "tag": "SpotPoint",
+                             "transform": {"position": point(spot, "point", w)},
+                             "components": [trigger_box((0.4, 0.4, 0.4))], "children": []})
+        elif "area" in spot:
+            children.append({"id": ids.take(), "name": f"Spot{i + 1}", "tag": "SpotArea",
+                             "transform": {"position": point(spot, "area", w)},
+                             "components": [trigger_box(point(spot, "size", w))], "children": []})
+        else:
+            raise LevelError(f"{w}: needs 'point' or 'area'")
+    out.append({"id": ids.take(), "name": "LandingSpots", "components": [], "children": children})
+    pool = int(number(desc, "poolSize", where, 8.0))
+    out.append({
+        "id": spawner_id, "name": "AmbientSpawner",
+        "components": [{"type": "AmbientSpawner", "fields": {
+            "PoolSize": pool, "MinActive": int(number(desc, "minActive", where, 3.0)),
+            "Range": number(desc, "range", where, 10.0), "ViewCamera": {"ref": camera_id},
+            "GroundMask": ["Default", "Track", "Terrain"]}}],
+        "children": [],
+    })
+    if "fleeAt" in desc:
+        flee_at = number(desc, "fleeAt", where)
+        out.append({
+            "id": ids.take(), "name": "FleeZone",
+            "transform": {"position": vec(0, track_height(profile, flee_at, where) + 1.5, flee_at)},
+            "components": [trigger_box((TRACK_WIDTH, 4, 2)), {"type": "LayerMaskTrigger", "fields": {
+                "Mask": ["RiderIgnoreA"], "OccupiedValue": True, "ReportVacated": False,
+                "OnChanged": [{"target": {"ref": spawner_id, "component": "AmbientSpawner"}, "method": "FleeAll"}]}}],
+            "children": [],
+        })
+    return out
+
+
+PROP_KINDS = ("sign", "gate", "pickup", "fade", "stack")
+PROP_SOUND = {"playOnAwake": False, "clip": "assets/audio/prop_swing"}
+
+
+def prop_entry(p, i, profile, ids):
+    where = f"prop {i + 1}"
+    kind = p.get("kind")
+    if kind not in PROP_KINDS:
+        raise LevelError(f"{where}: 'kind' must be one of {', '.join(PROP_KINDS)}")
+    at = number(p, "at", where)
+    x = number(p, "x", where, 0.0)
+    pos = vec(x, track_height(profile, at, where), at)
+    name = f"{kind.capitalize()}{i + 1}"
+    if kind == "sign":
+        sign_id = ids.take()
+        return {"id": sign_id, "name": name, "transform": {"position": pos},
+                "components": [trigger_box((1, 2, 1)), {"type": "AudioSource", "fields": PROP_SOUND},
+                               {"type": "TriggeredTweenProp", "fields": {
+                                   "Reverse": bool(p.get("reverse", False)),
+                                   "Sound": {"ref": sign_id, "component": "AudioSource"}}}],
+                "children": []}
+    if kind == "gate":
+        gate_id = ids.take()
+        return {"id": ids.take(), "name": name + "Hinge", "transform": {"position": pos},
+                "components": [], "children": [{
+                    "id": gate_id, "name": name, "transform": {"position": [0, 1, 0]},
+                    "components": [trigger_box((2, 2, 0.5)), {"type": "AudioSource", "fields": PROP_SOUND},
+                                   {"type": "SwingGate", "fields": {"Sound": {"ref": gate_id, "component": "AudioSource"}}}],
+                    "children": []}]}
+    if kind == "pickup":
+        visual_id = ids.take()
+        return {"id": ids.take(), "name": name, "transform": {"position": vec(pos[0], pos[1] + 1, pos[2])},
+                "components": [trigger_box((1, 1, 1)), {"type": "CollectiblePop", "fields": {"Visual": {"ref": visual_id}}}],
+                "children": [{"id": visual_id, "name": "Visual", "components": [], "children": []}]}
+    if kind == "fade":
+        return {"id": ids.take(), "name": name, "transform": {"position": pos},
+                "components": [trigger_box((TRACK_WIDTH, 1, 3)),
+                               {"type": "TouchFadeTrigger", "fields": {"FadeMaterial": "assets/materials/fade_surface"}}],
+                "children": []}
+    body_id = ids.take()
+    return {"id": ids.take(), "name": name, "transform": {"position": pos},
+            "components": [trigger_box((2, 2, 2)), {"type": "KinematicUntilHit", "fields": {"Body": {"ref": body_id}}}],
+            "children": [{"id": body_id, "name": "Crates", "transform": {"position": [0, 0.5, 0]},
+                          "components": [{"type": "Rigidbody", "fields": {"isKinematic": True}},
+                                         {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}}],
+                          "children": []}]}
+
+
+SCENERY = {"spinner": "Spinner", "wobble": "Wobble", "sway": "Sway", "bob": "PerlinWobble"}
+
+
+def world_entries(desc, profile):
+    ids = Ids(WORLD_ID)
+    out = []
+    flocks = desc.get("flocks", [])
+    if not isinstance(flocks, list):
+        raise LevelError("'flocks' must be a list")
+    out.extend(flock_entries(flocks, profile, ids))
+    if "creatures" in desc:
+        if not isinstance(desc["creatures"], dict):
+            raise LevelError("'creatures' must be an object")
+        out.extend(creature_entries(desc["creatures"], profile, ids))
+    props = desc.get("props", [])
+    if not isinstance(props, list):
+        raise LevelError("'props' must be a list")
+    out.extend(prop_entry(p, i, profile, ids) for i, p in enumerate(props))
+    dressing = desc.get("dressing", [])
+    if not isinstance(dressing, list):
+        raise LevelError("'dressing' must be a list")
+    if dressing or flocks:
+        children = []
+        for i, d in enumerate(dressing):
+            where = f"dressing {i + 1}"
+            if not isinstance(d, dict):
+                raise LevelError(f"{where}: must be an object")
+            at = number(d, "at", where)
+            x = number(d, "x", where, 5.0)
+            children.append({"id": ids.take(), "name": f"Decoration{i + 1}", "static": True,
+                             "transform": {"position": vec(x, track_height(profile, at, where), at)},
+                             "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer"}], "children": []})
+        out.append({"id": ids.take(), "name": "LevelDressing", "components": [{"type": "LevelDressing"}],
+                    "children": children})
+    for i, sc in enumerate(desc.get("scenery", [])):
+        kind = sc.get("kind")
+        if kind not in SCENERY:
+            raise LevelError(f"scenery {i + 1}: 'kind' must be one of {', '.join(SCENERY)}")
+        at = number(sc, "at", f"scenery {i + 1}")
+        out.append({"id": ids.take(), "name": f"Scenery{i + 1}",
+                    "transform": {"position": vec(number(sc, "x", "scenery", 0.0), number(sc, "y", "scenery", 2.0), at)},
+                    "components": [{"type": SCENERY[kind]}], "children": []})
+    return out
 
 
 def render_objects(desc, fall_height, length, end_z):
@@ -575,8 +748,7 @@ def build_scene(desc):
     })
     objects.extend(pickup_groups(desc, profile))
     objects.extend(contact_pads(desc, profile))
-    objects.extend(flocks(desc, profile))
-    objects.extend(dressing(desc, profile))
+    objects.extend(world_entries(desc, profile))
     objects.extend(render_objects(desc, fall_height, length, end_z))
     return {"format": 1, "objects": objects}
 
@@ -610,21 +782,10 @@ def main(argv):
         except LevelError as e:
             print(f"make_level: {source}: {e}", file=sys.stderr)
             return 2
-        if args.check:
-            try:
-                with open(target, encoding="utf-8") as f:
-                    same = f.read() == text
-            except OSError:
-                same = False
-            if not same:
-                print(f"make_level: {target} differs from what {source} produces", file=sys.stderr)
-                status = 1
-            continue
-        tmp = target + ".tmp"
-        with open(tmp, "w", encoding="utf-8") as f:
-            f.write(text)
-        os.replace(tmp, target)
-        print(f"wrote {target}")
+        if not generated.put("make_level", target, text, source, args.check):
+            status = 1
+        elif not args.check:
+            print(f"wrote {target}")
     return status
 
 

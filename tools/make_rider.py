@@ -3,7 +3,9 @@
 
 Outputs (all under data/):
   prefabs/rider.prefab.json          spin and flip pivots, the bike model with its wheels, the rider model with
-                                     its animator and trick event bridge, and the rider's bones
+                                     its animator and trick event bridge, the rider's bones with the offset
+                                     followers and the ragdoll's pose sources
+  prefabs/ragdoll.prefab.json        the rider's ragdoll (see rider_ragdoll.py)
   assets/rider/rider.controller.json parameters, states and transitions of the rider's animator
   assets/rider/<clip>.anim.json      one clip per state, with the animation events the game listens for
   assets/curves/<name>.curve.json    the curves of the rider pose steps, the surface speed gain and the swipe
@@ -12,6 +14,9 @@ import argparse
 import json
 import os
 import sys
+
+import generated
+import rider_ragdoll
 
 CLIP_DIR = "assets/rider"
 CURVE_DIR = "assets/curves"
@@ -69,6 +74,19 @@ class Rig:
         self.paths = [hips, hips + "/" + self.animated[1], hips + "/" + self.animated[1] + "/" + self.animated[2],
                       hips + "/" + self.animated[3], hips + "/" + self.animated[4]]
         self.offset_paths = [hips + "/" + o for o in self.offsets]
+        self.followers = need(rig, "offsetFollowers", "rig")
+        for o in self.offsets:
+            f = need(self.followers, o, "rig.offsetFollowers")
+            where = f"rig.offsetFollowers.{o}"
+            need(f, "target", where)
+            if not isinstance(need(f, "position", where), list) or len(f["position"]) != 3:
+                raise RiderError(f"{where}: 'position' must be three numbers")
+            bones = need(f, "bones", where)
+            if not isinstance(bones, list) or not set(bones) <= set(self.animated[1:]):
+                raise RiderError(f"{where}: 'bones' must name animated bones below the hips")
+        # Where the pose sources sit below the spin pivot (the bike root's marker lists them from there).
+        self.pose_root = "/".join([self.names["flipPivot"], self.names["bikeModel"], self.names["rider"], hips,
+                                   "PoseSources"])
 
 
 def pose_curves(rig, keys_by_bone):
@@ -230,7 +248,15 @@ def build(desc):
             raise RiderError(f"curves.{name}: keys must be [time, value, inTangent, outTangent] lists")
         curves[name] = {"format": 1, "keys": [[rounded(v) for v in k] for k in keys], "preWrap": "Clamp", "postWrap": "Clamp"}
 
-    return {"prefabs/rider.prefab.json": build_prefab(rig),
+    try:
+        ragdoll = need(desc, "ragdoll", "description")
+        sources, by_part = rider_ragdoll.check(ragdoll)
+        ragdoll_prefab = rider_ragdoll.build_ragdoll(ragdoll, sources, by_part)
+    except rider_ragdoll.RagdollError as e:
+        raise RiderError(f"ragdoll: {e}")
+
+    return {"prefabs/rider.prefab.json": build_prefab(rig, sources),
+            "prefabs/ragdoll.prefab.json": ragdoll_prefab,
             CONTROLLER + ".controller.json": controller,
             **{f"{CLIP_DIR}/{name}.anim.json": clip for name, clip in clips.items()},
             **{f"{CURVE_DIR}/{name}.curve.json": c for name, c in curves.items()}}
@@ -250,19 +276,34 @@ def shape(oid, name, position, scale, material):
     return n
 
 
-def build_prefab(rig):
+def offset_follower(rig, bone, bone_ids, target_id):
+    f = rig.followers[bone]
+    return {"type": "RiderOffsetFollower", "fields": {
+        "poseMode": int(f.get("poseMode", 0)), "target": {"ref": target_id, "component": "Transform"},
+        "bones": [{"ref": bone_ids[b], "component": "Transform"} for b in f["bones"]],
+        "releaseInAir": bool(f.get("releaseInAir", False)), "dropWhenNotReady": bool(f.get("dropWhenNotReady", False))}}
+
+
+def build_prefab(rig, sources):
     ids = iter(range(2, 1000))
     def chain(names, leaf_children):
         child = leaf_children
         for name in reversed(names):
             child = [node(next(ids), name, child)]
         return child
-    hips_children = [node(next(ids), rig.animated[1], [node(next(ids), rig.animated[2], position=(0, 0.4, 0))],
-                          position=(0, 0.3, 0)),
-                     node(next(ids), rig.animated[3], position=(0, 0.5, 0.2)),
-                     node(next(ids), rig.animated[4], position=(0, -0.3, 0))]
-    hips_children += [node(next(ids), o) for o in rig.offsets]
+    spine_id = next(ids)
+    head = node(next(ids), rig.animated[2], position=(0, 0.4, 0))
+    spine = node(spine_id, rig.animated[1], [head], position=(0, 0.3, 0))
+    arms = node(next(ids), rig.animated[3], position=(0, 0.5, 0.2))
+    legs = node(next(ids), rig.animated[4], position=(0, -0.3, 0))
+    bone_ids = {rig.animated[1]: spine["id"], rig.animated[3]: arms["id"], rig.animated[4]: legs["id"]}
+    # The points the offset followers pull toward sit on the bike model, so the lean bones do not carry them.
+    targets = {o: 94 + i for i, o in enumerate(rig.offsets)}
+    hips_children = [spine, arms, legs]
+    hips_children += [node(next(ids), o, components=[offset_follower(rig, o, bone_ids, targets[o])]) for o in rig.offsets]
     hips_children.append(shape(next(ids), "RiderShape", (0, 0.2, -0.1), (0.35, 0.8, 0.35), "assets/materials/rider"))
+    # The ragdoll samples these; below the hips they follow the lean, the manual bones and the hips' animation.
+    hips_children.append(rider_ragdoll.pose_sources(sources, 200))
     bones = chain(rig.code_bones + [rig.animated[0]], hips_children)
     rider = node(100, rig.names["rider"],
                  [node(next(ids), rig.names["airReference"], position=(0, 0.5, 0))] + bones,
@@ -270,13 +311,21 @@ def build_prefab(rig):
                                                              "keepAnimatorControllerStateOnDisable": True}},
                   {"type": "TrickEventBridge", "id": 102}],
                  position=(0, 0.6, 0))
+    points = [node(targets[o], rig.followers[o]["target"], position=rig.followers[o]["position"]) for o in rig.offsets]
     model = node(90, rig.names["bikeModel"],
                  [node(91, rig.wheel_x, position=(0, -0.2, 0.6)), node(92, rig.wheel_z, position=(0, -0.2, -0.6)), rider,
-                  shape(93, "BikeShape", (0, 0, 0), (0.15, 0.6, 1.5), "assets/materials/bike")],
+                  shape(93, "BikeShape", (0, 0, 0), (0.15, 0.6, 1.5), "assets/materials/bike")] + points,
                  [{"type": "MeshFilter"}, {"type": "MeshRenderer"}], position=(0, -0.1, 0))
     flip = node(80, rig.names["flipPivot"], [model])
     root = node(1, rig.names["spinPivot"], [flip])
     return {"format": 1, "root": root}
+
+
+def pose_source_paths(desc):
+    """The pose sources' paths below the spin pivot, in source order."""
+    rig = Rig(desc)
+    sources, _ = rider_ragdoll.check(need(desc, "ragdoll", "description"))
+    return [rig.pose_root + "/" + p for p in rider_ragdoll.source_paths(sources)]
 
 
 def render(doc):
@@ -289,11 +338,16 @@ def main(argv):
     parser.add_argument("--source", default=os.path.join(root, "tools", "rider", "rider.json"))
     parser.add_argument("--out", default=os.path.join(root, "data"), help="the data folder")
     parser.add_argument("--check", action="store_true", help="compare with the written files instead of writing")
+    parser.add_argument("--pose-paths", action="store_true",
+                        help="print the pose sources' paths below the spin pivot in source order, and write nothing")
     args = parser.parse_args(argv)
     try:
         with open(args.source, encoding="utf-8") as f:
             desc = json.load(f)
         outputs = build(desc)
+        if args.pose_paths:
+            print("\n".join(pose_source_paths(desc)))
+            return 0
     except OSError as e:
         print(f"make_rider: cannot read {args.source}: {e.strerror}", file=sys.stderr)
         return 2
@@ -305,23 +359,8 @@ def main(argv):
         return 2
     status = 0
     for rel, doc in sorted(outputs.items()):
-        target = os.path.join(args.out, rel)
-        text = render(doc)
-        if args.check:
-            try:
-                with open(target, encoding="utf-8") as f:
-                    same = f.read() == text
-            except OSError:
-                same = False
-            if not same:
-                print(f"make_rider: {target} differs from what {args.source} produces", file=sys.stderr)
-                status = 1
-            continue
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        tmp = target + ".tmp"
-        with open(tmp, "w", encoding="utf-8") as f:
-            f.write(text)
-        os.replace(tmp, target)
+        if not generated.put("make_rider", os.path.join(args.out, rel), render(doc), args.source, args.check):
+            status = 1
     if not args.check:
         print(f"wrote {len(outputs)} files under {args.out}")
     return status

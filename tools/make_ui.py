@@ -24,6 +24,8 @@ import struct
 import sys
 import zlib
 
+import generated
+
 UI_LAYER = 5
 
 
@@ -227,21 +229,8 @@ def main(argv):
             print(f"make_ui: {source}: {e}", file=sys.stderr)
             return 2
         for target, data in files.items():
-            if args.check:
-                try:
-                    with open(target, "rb") as f:
-                        same = f.read() == data
-                except OSError:
-                    same = False
-                if not same:
-                    print(f"make_ui: {target} differs from what {source} produces", file=sys.stderr)
-                    status = 1
-                continue
-            os.makedirs(os.path.dirname(target), exist_ok=True)
-            tmp = target + ".tmp"
-            with open(tmp, "wb") as f:
-                f.write(data)
-            os.replace(tmp, target)
+            if not generated.put("make_ui", target, data, source, args.check):
+                status = 1
         if not args.check:
             print(f"wrote {len(files)} files from {source}")
     return status

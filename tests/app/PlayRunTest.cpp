@@ -1,10 +1,15 @@
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/PlayRun.h"
 #include "bike/AirTrickRotation.h"
@@ -154,6 +159,64 @@ TEST_F(PlayRunTest, ShippedLevelScenesAreWhatTheLevelToolWrites) {
 
 namespace {
 
+// The world script rides 1-1 twice: the flock on the track takes flight on each pass, creatures come and go
+// around the creature camera, flee when the rider comes through, and the second start sweeps one.
+TEST_F(PlayRunTest, WorldScriptShowsFlocksCreaturesAndPropsReacting) {
+  options.script = fs::path(STUNTBIKE_DATA_DIR) / "scripts" / "world_1-1.jsonl";
+  options.frames = 2700;
+  const PlayResult r = PlayLevel(options, out);
+  ASSERT_EQ(r.exitCode, 0) << out.str();
+  const std::string text = out.str();
+  EXPECT_NE(text.find("flock Flock1 takes flight"), std::string::npos);
+  EXPECT_EQ(text.find("flock Flock2 takes flight"), std::string::npos) << "it sits well beside the track";
+  EXPECT_NE(text.find("flock Flock1 settles back"), std::string::npos);
+  EXPECT_TRUE(HasEventStartingWith(r, "creature")) << text;
+  EXPECT_NE(text.find("spawned behind the camera"), std::string::npos);
+  EXPECT_NE(text.find("travels to a landing spot"), std::string::npos);
+  EXPECT_NE(text.find("settles on a spot"), std::string::npos);
+  EXPECT_NE(text.find("creature(s) flee"), std::string::npos);
+  EXPECT_NE(text.find("back in the pool"), std::string::npos);
+  EXPECT_NE(text.find("knocked down"), std::string::npos);
+  EXPECT_NE(text.find("prop Gate2 swings open"), std::string::npos);
+  EXPECT_NE(text.find("prop Pickup3 pops and vanishes"), std::string::npos);
+  EXPECT_NE(text.find("errors: 0"), std::string::npos);
+}
+
+// World 1 as shipped, ridden straight through: every flock on the track takes flight once, ground
+// animals run off, a flock well beside the track stays, and a scare challenge completes with the scare.
+TEST_F(PlayRunTest, FlocksOfWorldOneTakeFlightWhereTheTrackPassesThem) {
+  struct Case {
+    const char* level;
+    std::vector<std::string> expected;
+    std::vector<std::string> absent;
+  };
+  const std::vector<Case> cases = {
+      {"1-2", {}, {"flock Flock1 takes flight"}},
+      {"1-3",
+       {"flock Flock1 takes flight at (0.00, 0.00, 20.00) (5 birds), flocks scared this run: 1",
+        "challenge 3 completed: type 15 (flocks), \"Scare 2 flocks\"",
+        "flock Flock2 takes flight at (0.00, -1.48, 85.00) (4 animals run off), flocks scared this run: 2"},
+       {}},
+      {"1-6", {"flock Flock1 takes flight", "flock Flock2 takes flight", "flock Flock2 settles back"}, {}},
+      {"1-8", {"flock Flock2 takes flight", "challenge 3 completed: type 15 (flocks), \"Scare 2 flocks\""}, {}},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream text;
+    options.level = c.level;
+    options.frames = 900;
+    const PlayResult r = PlayLevel(options, text);
+    ASSERT_EQ(r.exitCode, 0) << text.str();
+    for (const std::string& line : c.expected) EXPECT_NE(text.str().find(line), std::string::npos) << c.level << ": " << line;
+    for (const std::string& line : c.absent) EXPECT_EQ(text.str().find(line), std::string::npos) << c.level << ": " << line;
+  }
+}
+
+TEST(LevelTool, ShippedCreatureDataMatchesTheTool) {
+  const fs::path root = STUNTBIKE_SOURCE_DIR;
+  const std::string command = "python3 " + (root / "tools" / "make_creatures.py").string() + " --check";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
 // Riding 1-3 to its finish completes the jump limit and the flocks; the level menu's end of the run
 // stores them, and a new process finds them stored.
 TEST_F(PlayRunTest, CompletionsAreStoredAtTheEndOfTheRunAndSurviveANewProcess) {
@@ -181,3 +244,26 @@ TEST_F(PlayRunTest, CompletionsAreStoredAtTheEndOfTheRunAndSurviveANewProcess) {
 }
 
 }  // namespace
+
+// The ragdoll samples its pose sources in the marker's order: the bike prefab must list the rig's sources
+// in the order the rider tool numbers them.
+TEST(RagdollToolTest, BikeMarkerListsTheRigsPoseSourcesInToolOrder) {
+  const std::string command = std::string("python3 ") + STUNTBIKE_SOURCE_DIR + "/tools/make_rider.py --pose-paths";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  ASSERT_TRUE(pipe);
+  std::string printed;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe.get())) printed += buffer;
+  std::vector<std::string> expected;
+  std::istringstream lines(printed);
+  for (std::string line; std::getline(lines, line);) expected.push_back(line);
+  ASSERT_EQ(expected.size(), 14u) << printed;
+
+  std::ifstream file(fs::path(STUNTBIKE_DATA_DIR) / "prefabs" / "bike.prefab.json");
+  const nlohmann::json bike = nlohmann::json::parse(file);
+  std::vector<std::string> listed;
+  for (const auto& component : bike["root"]["components"])
+    if (component["type"] == "EmptyMarkerA")
+      for (const auto& ref : component["fields"]["PoseSources"]) listed.push_back(ref["path"].get<std::string>());
+  EXPECT_EQ(listed, expected);
+}

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -53,7 +55,7 @@ TEST_F(StateDumpTest, TheShippedRideShowsTakeOffLandingAndTheObstacleEnd) {
   bool airborne = false;
   bool inLevel = false;
   for (const json& line : lines) {
-    EXPECT_EQ(line.size(), 8u);
+    EXPECT_EQ(line.size(), 10u);
     EXPECT_GT(line["frame"].get<long>(), previous);
     previous = line["frame"].get<long>();
     // The persistent objects come up in the first scene; the level follows and stays.
@@ -75,6 +77,66 @@ TEST_F(StateDumpTest, TheShippedRideShowsTakeOffLandingAndTheObstacleEnd) {
   EXPECT_TRUE(lines.back()["camera"].is_string() || lines.back()["camera"].is_null());
 }
 
+// The shipped crash: the rider goes over to the ragdoll, which falls under physics while the live camera
+// moves from the riding camera to the crash camera; the restart parks the ragdoll and cuts back at once.
+TEST_F(StateDumpTest, TheShippedCrashHandsTheRiderToTheRagdollAndTheRestartCutsBack) {
+  play.script = fs::path(STUNTBIKE_DATA_DIR) / "scripts" / "crash_1-1.jsonl";
+  play.frames = 330;
+  ASSERT_EQ(PlayLevel(play, out).exitCode, 0) << out.str();
+  const std::vector<json> lines = ReadLines(play.dumpFile);
+  const std::string ride = "LevelBase/CameraRig/RideCamera", crash = "LevelBase/RagdollCamera",
+                    first = "LevelBase/CameraRig/FirstCamera";
+  auto parked = [](const json& ragdoll) {
+    for (const json& part : ragdoll["parts"])
+      if (part["position"] != json::array({-1000, 1000, 0})) return false;
+    return !ragdoll["dynamic"].get<bool>();
+  };
+  std::size_t crashed = 0, restarted = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const json& run = lines[i]["run"];
+    if (!run.is_object()) continue;
+    if (!crashed && run["IsCrashed"].get<bool>()) crashed = i;
+    if (crashed && !restarted && !run["IsCrashed"].get<bool>()) restarted = i;
+  }
+  ASSERT_GT(crashed, 0u) << "the script's spin ends in a crash";
+  ASSERT_GT(restarted, crashed) << "the R key restarts the run";
+
+  const json& before = lines[crashed - 1];
+  EXPECT_EQ(before["camera"], ride);
+  EXPECT_TRUE(parked(before["ragdoll"])) << before["ragdoll"];
+
+  // The crash frame's late step hands over: the bodies take the rider's pose beside the bike.
+  const json& over = lines[crashed]["ragdoll"];
+  ASSERT_TRUE(over["dynamic"].get<bool>()) << over;
+  const json& chest = over["parts"][2]["position"];
+  for (const json& part : over["parts"])
+    for (int axis = 0; axis < 3; ++axis)
+      EXPECT_LT(std::abs(part["position"][axis].get<double>() - chest[axis].get<double>()), 1.5) << part;
+  EXPECT_LT(chest[1].get<double>(), 100.0) << "out of the parking place";
+  const double chestY = chest[1].get<double>();
+
+  bool blended = false, atCrashCamera = false;
+  double lowest = chestY;
+  for (std::size_t i = crashed; i < restarted; ++i) {
+    EXPECT_TRUE(lines[i]["ragdoll"]["dynamic"].get<bool>()) << lines[i]["frame"];
+    lowest = std::min(lowest, lines[i]["ragdoll"]["parts"][2]["position"][1].get<double>());
+    if (lines[i]["camera"] == crash) {
+      atCrashCamera = true;
+      blended = blended || lines[i]["camera_blend"].is_number();
+    }
+  }
+  EXPECT_TRUE(atCrashCamera);
+  EXPECT_TRUE(blended) << "the brain blends from the riding camera into the crash camera";
+  EXPECT_LT(lowest, chestY - 0.2) << "the ragdoll falls";
+  EXPECT_EQ(lines[restarted - 1]["camera"], crash);
+
+  const json& back = lines[restarted];
+  EXPECT_EQ(back["camera"], first);
+  EXPECT_TRUE(back["camera_blend"].is_null()) << "the restart cuts, no blend";
+  EXPECT_TRUE(parked(back["ragdoll"])) << back["ragdoll"];
+  for (std::size_t i = restarted; i < lines.size(); ++i) EXPECT_TRUE(lines[i]["camera_blend"].is_null());
+}
+
 TEST_F(StateDumpTest, EveryNthFrameAndTheKeysInTheirOrder) {
   play.frames = 60;
   play.dumpEvery = 20;
@@ -85,7 +147,7 @@ TEST_F(StateDumpTest, EveryNthFrameAndTheKeysInTheirOrder) {
     frames.push_back(json::parse(line)["frame"].get<long>());
     EXPECT_TRUE(std::regex_search(
         line, std::regex("^\\{\"frame\":\\d+,\"scene\":.*,\"time_scale\":.*,\"labels\":\\[.*,\"panels\":\\[.*,"
-                         "\"camera\":.*,\"run\":.*,\"stored\":\\{.*\\}\\}$")))
+                         "\"camera\":.*,\"camera_blend\":.*,\"run\":.*,\"ragdoll\":.*,\"stored\":\\{.*\\}\\}$")))
         << line;
   }
   EXPECT_EQ(frames, (std::vector<long>{20, 40, 60}));

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -20,7 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace keys = texts::cloudkeys;
 
-const char* const kWorldOne[] = {"1-1", "1-2", "1-3", "1-4", "1-5", "1-6", "1-7", "1-8"};
+// The world-1 levels whose tier-1 script ships; the others' tiers still need pieces the levels lack.
+const char* const kShippedTierOne[] = {"1-1", "1-3", "1-7"};
 
 fs::path ScriptPath(const std::string& name) { return fs::path(STUNTBIKE_DATA_DIR) / "scripts" / name; }
 std::string Completion(const std::string& level, int n) { return level + "-" + std::to_string(n); }
@@ -53,7 +55,6 @@ class TierOneScriptTest : public TierScriptTest, public ::testing::WithParamInte
 
 TEST_P(TierOneScriptTest, CompletesItsLevelsFirstTierFromAFreshStore) {
   const std::string level = GetParam();
-  if (!fs::exists(ScriptPath(level + "-tier1.jsonl"))) GTEST_SKIP() << "no tier-1 script is shipped for " << level;
   const PlayResult r = Play(level, level + "-tier1.jsonl");
   ASSERT_EQ(r.exitCode, 0) << out.str();
   auto stored = Stored();
@@ -62,23 +63,29 @@ TEST_P(TierOneScriptTest, CompletesItsLevelsFirstTierFromAFreshStore) {
   EXPECT_NE(out.str().find("medals of tier 1: 1 2 3"), std::string::npos) << out.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(WorldOne, TierOneScriptTest, ::testing::ValuesIn(kWorldOne),
-                         [](const auto& info) { return "Level" + std::to_string(info.index + 1); });
+INSTANTIATE_TEST_SUITE_P(WorldOne, TierOneScriptTest, ::testing::ValuesIn(kShippedTierOne),
+                         [](const auto& info) {
+                           std::string name = std::string("Level") + info.param;
+                           name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                           return name;
+                         });
 
-// The eight tier-1 scripts in turn, then 1-1's tier 2 and tier 3, on one store: the cards of the run
-// ends open tiers 2 and 3, and 1-1 ends with all nine challenges, its last medals and the next level.
-TEST_F(TierScriptTest, PlayedInTurnTheyOpenAndCompleteEveryTierOfTheFirstLevelAndLoseNothing) {
-  std::vector<std::pair<std::string, std::string>> runs;
-  for (const char* level : kWorldOne) runs.emplace_back(level, std::string(level) + "-tier1.jsonl");
-  runs.emplace_back("1-1", "1-1-tier2.jsonl");
-  runs.emplace_back("1-1", "1-1-tier3.jsonl");
-  for (const auto& [level, script] : runs)
-    if (!fs::exists(ScriptPath(script))) GTEST_SKIP() << script << " is not shipped yet";
+// Every tier script in data/scripts is one the tests ride.
+TEST(TierScriptList, EveryShippedTierScriptIsRidden) {
+  for (const auto& entry : fs::directory_iterator(fs::path(STUNTBIKE_DATA_DIR) / "scripts")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find("-tier") == std::string::npos) continue;
+    bool ridden = false;
+    for (const char* level : kShippedTierOne) ridden |= name == std::string(level) + "-tier1.jsonl";
+    EXPECT_TRUE(ridden) << name << " ships but no test rides it";
+  }
+}
 
+// The shipped tier-1 scripts in turn on one store, each in a new engine: every completion stays stored.
+TEST_F(TierScriptTest, PlayedInTurnOnOneStoreTheyLoseNothing) {
   std::map<std::string, int> before;
-  PlayResult last;
-  for (const auto& [level, script] : runs) {
-    last = Play(level, script);
+  for (const char* level : kShippedTierOne) {
+    const PlayResult last = Play(level, std::string(level) + "-tier1.jsonl");
     ASSERT_EQ(last.exitCode, 0) << out.str();
     const auto now = Stored();
     for (const auto& [key, value] : before) {
@@ -87,15 +94,8 @@ TEST_F(TierScriptTest, PlayedInTurnTheyOpenAndCompleteEveryTierOfTheFirstLevelAn
     }
     before = now;
   }
-  for (const char* level : kWorldOne)
+  for (const char* level : kShippedTierOne)
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(before[Completion(level, n)], 1) << level << " " << n;
-  for (int n = 4; n <= 9; ++n) EXPECT_EQ(before[Completion("1-1", n)], 1) << n << "\n" << out.str();
-  EXPECT_EQ(before[std::string(keys::kTier2Unlock)], 1);
-  EXPECT_EQ(before[std::string(keys::kTier3Unlock)], 1);
-  EXPECT_EQ(before[TierKey("1-1")], 3);
-  const std::string tail = out.str().substr(out.str().rfind("--- 1-1-tier3.jsonl"));
-  EXPECT_NE(tail.find("medals of tier 3: 1 2 3"), std::string::npos) << tail;
-  EXPECT_NE(tail.find("level complete: the next level's button pulses"), std::string::npos) << tail;
 }
 
 }  // namespace

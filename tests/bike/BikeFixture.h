@@ -1,18 +1,22 @@
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
 #include "app/Session.h"
 #include "bike/AirTrickRotation.h"
+#include "bike/BikeModelFollower.h"
 #include "bike/BikePhysics.h"
 #include "bike/ComboScorer.h"
 #include "bike/BikeState.h"
 #include "bike/BikeTypes.h"
 #include "bike/CrashDetector.h"
 #include "bike/CrashResetController.h"
-#include "bike/ComboScorer.h"
 #include "bike/PlayerInput.h"
 #include "bike/RiderAnimationController.h"
+#include "bike/RiderAnimationDriver.h"
+#include "bike/RiderOffsetFollower.h"
+#include "bike/RiderRagdoll.h"
 #include "bike/TouchJoystick.h"
 #include "bike/TrickAnimator.h"
 #include "bike/TrickController.h"
@@ -23,9 +27,12 @@
 #include "core/ChallengeManager.h"
 #include "core/CoreTypes.h"
 #include "core/GameTexts.h"
-#include "engine/Animator.h"
 #include "engine/Animation.h"
+#include "engine/Animator.h"
 #include "engine/Asset.h"
+#include "engine/Camera.h"
+#include "engine/Fx.h"
+#include "engine/Joint.h"
 #include "engine/Physics.h"
 #include "engine/Render.h"
 #include "engine/ProjectSettings.h"
@@ -35,12 +42,17 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UI.h"
+#include "engine/vcam/Cinemachine.h"
 #include "support/EngineFixture.h"
 #include "ui/HudController.h"
 #include "ui/UiTypes.h"
 #include "world/BikeEffects.h"
-#include "world/CameraRig.h"
-#include "world/RunStateZones.h"
+#include "world/camera/CameraCuts.h"
+#include "world/camera/CameraModeSwitcher.h"
+#include "world/camera/CameraYawFollow.h"
+#include "world/camera/Followers.h"
+#include "world/props/DataMarkers.h"
+#include "world/zones/RunStateZones.h"
 #include "world/WorldTypes.h"
 
 // The level's challenge tracking without a level behind it: the bike's calls land, the run reset counts.
@@ -127,17 +139,16 @@ protected:
     detector->headPoint = engine::Ref<engine::Transform>(&head->transform());
     hub->bikePhysics = physics;
     hub->bikeAudio = audio;
-    Spawn(std::string(texts::objects::kBikeFollow));
+    Spawn(std::string(texts::objects::kBikeFollow), engine::Ref<engine::Transform>(&body->transform()));
+    BuildModel(rootGo, body);
 
-    // The shipped rider rig (pivots, bike model, rider model with its animator and bones).
-    auto rigPrefab = engine::LoadAsset<engine::GameObject>("prefabs/rider");
-    rig = engine::Object::Instantiate(rigPrefab, engine::Ref<engine::Transform>(&body->transform()));
-    rig->set_name("SpinPivot");
     engine::Transform& rigT = rig->transform();
     auto bone = [&rigT](std::string_view path) { return rigT.Find(path); };
     riderModel = bone("FlipPivot/BikeModel/RiderModel")->gameObject();
     riderAnimator = riderModel->GetComponent<engine::Animator>();
     bridge = riderModel->GetComponent<TrickEventBridge>();
+    offsetFollowers = riderModel->GetComponentsInChildren<RiderOffsetFollower>();
+    for (auto& f : offsetFollowers) f->bikeState = state;
 
     tricks = rootGo->AddComponent<TrickController>();
     tricks->bikePhysics = physics;
@@ -159,11 +170,26 @@ protected:
     rider->wheelTransformX = bone("FlipPivot/BikeModel/FrontWheel");
     rider->wheelTransformZ = bone("FlipPivot/BikeModel/RearWheel");
 
+    BuildRider(rootGo);
+
+    auto follow = engine::Ref<engine::Transform>(&FindObject("BikeRoot/BikeBody/BikeFollow")->transform());
     auto modesGo = Spawn(std::string(texts::objects::kCameraModes));
     modes = modesGo->AddComponent<CameraModeSwitcher>();
+    modes->FirstCamera = Spawn<engine::vcam::CinemachineVirtualCamera>("FirstCamera");
+    modes->RideCamera = vcam;
+    modes->RagdollCamera = Spawn<engine::vcam::CinemachineVirtualCamera>("RagdollCamera");
+    modes->ObstacleCrashCamera = Spawn<engine::vcam::CinemachineVirtualCamera>("ObstacleCamera");
+    modes->FifthCamera = Spawn<engine::vcam::CinemachineVirtualCamera>("FifthCamera");
+    modes->RagdollSnap = Spawn<SnapToTarget>("RagdollSnap");
+    modes->RagdollSnap->Target = follow;
     yaw = Spawn<CameraYawFollow>(std::string(texts::objects::kCameraRig));
+    yaw->Target = follow;
     trails = Spawn<BikeTrailEffects>(std::string(texts::objects::kBikeTrails));
     refresher = Spawn<CameraRefresher>(std::string(texts::objects::kCameraRefresher));
+    auto mainCamera = Spawn("MainCamera");
+    mainCamera->AddComponent<engine::Camera>();
+    refresher->Brain = mainCamera->AddComponent<engine::vcam::CinemachineBrain>();
+    refresher->Cameras = {modes->FirstCamera, vcam};
 
     auto manager = Spawn(std::string(texts::objects::kLevelManager));
     input = manager->AddComponent<PlayerInput>();
@@ -183,6 +209,68 @@ protected:
     canvasGo->SetActive(true);
     left = Stick(std::string(texts::objects::kStickLeft), canvasGo, true, engine::Vector3(200.0f, 200.0f, 0.0f));
     right = Stick(std::string(texts::objects::kStickRight), canvasGo, false, engine::Vector3(900.0f, 200.0f, 0.0f));
+  }
+
+  // The visible model beside the moving body: the shipped rider rig below a pivot that follows and tilts.
+  void BuildModel(engine::Ref<engine::GameObject> rootGo, engine::Ref<engine::GameObject> body) {
+    auto visual = Spawn("BikeVisual", engine::Ref<engine::Transform>(&rootGo->transform()));
+    visual->transform().set_position(body->transform().position());
+    model = visual->AddComponent<BikeModelFollower>();
+    auto rigPrefab = engine::LoadAsset<engine::GameObject>("prefabs/rider");
+    rig = engine::Object::Instantiate(rigPrefab, engine::Ref<engine::Transform>(&visual->transform()));
+    rig->set_name("SpinPivot");
+    engine::Transform& rigT = rig->transform();
+    model->target = engine::Ref<engine::Transform>(&body->transform());
+    model->bikePhysics = physics;
+    model->model = rigT.Find("FlipPivot/BikeModel");
+    model->tiltPivot = engine::Ref<engine::Transform>(&visual->transform());
+    model->wheelA = rigT.Find("FlipPivot/BikeModel/RearWheel");
+    model->wheelB = rigT.Find("FlipPivot/BikeModel/FrontWheel");
+    model->groundMask = engine::LayerMask((1 << texts::layers::kTrickSurface) | (1 << texts::layers::kTerrain));
+    hub->bikeModel = model;
+  }
+
+  // The rig's 14 pose sources on the bike root's marker, the ragdoll of 13 spheres joined in a chain, and the
+  // riding camera with its driver.
+  void BuildRider(engine::Ref<engine::GameObject> rootGo) {
+    auto marker = rootGo->AddComponent<EmptyMarkerA>();
+    auto sources = riderModel->transform().Find("LeanBone/ManualBone/NoseManualBone/Hips/PoseSources");
+    for (int i = 0; i < 14; ++i) {
+      static constexpr std::array<const char*, 14> kPaths = {
+          "PoseHips", "PoseHips/PoseSpine", "PoseHelmet", "PoseChest", "PoseHead", "PoseUpperArmL", "PoseLowerArmL",
+          "PoseUpperArmR", "PoseLowerArmR", "PoseThighL", "PoseShinL", "PoseThighR", "PoseShinR", "PoseNeck"};
+      marker->PoseSources[static_cast<std::size_t>(i)] = sources->Find(kPaths[static_cast<std::size_t>(i)]);
+    }
+    auto ragdollGo = Spawn(std::string(texts::objects::kRagdoll));
+    engine::Ref<engine::Rigidbody> previous;
+    for (int k = 0; k < RiderRagdoll::kParts; ++k) {
+      auto parent = k == 1 ? engine::Ref<engine::Transform>(&previous->transform())
+                           : engine::Ref<engine::Transform>(&ragdollGo->transform());
+      auto part = Spawn(std::string(texts::objects::kRagdollParts[static_cast<std::size_t>(k)]), parent);
+      part->set_layer(texts::layers::kIgnoredByRiderC);
+      auto sphere = part->AddComponent<engine::SphereCollider>();
+      sphere->set_radius(0.08f);
+      auto rb = part->AddComponent<engine::Rigidbody>();
+      rb->set_isKinematic(true);
+      if (previous) {
+        auto joint = part->AddComponent<engine::CharacterJoint>();
+        joint->set_connectedBody(previous);
+      }
+      previous = rb;
+    }
+    Spawn(std::string(texts::objects::kRagdollAttached));
+    ragdoll = ragdollGo->AddComponent<RiderRagdoll>();
+    ragdoll->burstParticles = Spawn<engine::ParticleSystem>("Burst");
+    ragdoll->trailParticles = Spawn<engine::ParticleSystem>("Trail");
+    ragdoll->burstParticles->Stop();
+    ragdoll->trailParticles->Stop();
+
+    auto rideCamera = Spawn(std::string(texts::objects::kRideCamera));
+    vcam = rideCamera->AddComponent<engine::vcam::CinemachineVirtualCamera>();
+    transposer = rideCamera->AddComponent<engine::vcam::CinemachineTransposer>();
+    composer = rideCamera->AddComponent<engine::vcam::CinemachineComposer>();
+    driver = rideCamera->AddComponent<RiderAnimationDriver>();
+    driver->groundMask = engine::LayerMask((1 << texts::layers::kTrickSurface) | (1 << texts::layers::kTerrain));
   }
 
   engine::Ref<TouchJoystick> Stick(std::string name, engine::Ref<engine::GameObject> canvas, bool continuous,
@@ -229,6 +317,12 @@ protected:
   engine::Ref<BikeParticles> particles;
   engine::Ref<BikeAudio> audio;
   engine::Ref<MaterialWear> wear;
+  engine::Ref<BikeModelFollower> model;
+  engine::Ref<RiderRagdoll> ragdoll;
+  engine::Ref<engine::vcam::CinemachineVirtualCamera> vcam;
+  engine::Ref<engine::vcam::CinemachineTransposer> transposer;
+  engine::Ref<engine::vcam::CinemachineComposer> composer;
+  engine::Ref<RiderAnimationDriver> driver;
   engine::Ref<CameraModeSwitcher> modes;
   engine::Ref<CameraYawFollow> yaw;
   engine::Ref<BikeTrailEffects> trails;
@@ -238,6 +332,7 @@ protected:
   engine::Ref<TouchJoystick> left;
   engine::Ref<TouchJoystick> right;
   engine::Ref<engine::GameObject> rig;
+  std::vector<engine::Ref<RiderOffsetFollower>> offsetFollowers;
   engine::Ref<engine::GameObject> riderModel;
   engine::Ref<engine::Animator> riderAnimator;
   engine::Ref<TrickEventBridge> bridge;

@@ -39,7 +39,25 @@ public:
 };
 class RecordingRefresher : public CameraRefresher {
 public:
-  void Refresh() override { Record("CameraRefresher.Refresh"), CameraRefresher::Refresh(); }
+  void Refresh() override { Record("CameraRefresher.Refresh"); }
+};
+class RecordingRagdoll : public RiderRagdoll {
+public:
+  void Start() override {}
+  void FixedUpdate() override {}
+  void LateUpdate() override {}
+  void ResetRagdoll() override { Record("RiderRagdoll.ResetRagdoll"); }
+};
+class RecordingDriver : public RiderAnimationDriver {
+public:
+  void Start() override {}
+  void Update() override {}
+  void ResetDriver() override { Record("RiderAnimationDriver.ResetDriver"); }
+};
+class RecordingModel : public BikeModelFollower {
+public:
+  void Update() override {}
+  void ResetToStart() override { Record("BikeModelFollower.ResetToStart"); }
 };
 class RecordingParticles : public BikeParticles {
 public:
@@ -104,6 +122,9 @@ protected:
     r.Register<RecordingTrails, BikeTrailEffects>("RecordingTrails");
     r.Register<RecordingRefresher, CameraRefresher>("RecordingRefresher");
     r.Register<RecordingParticles, BikeParticles>("RecordingParticles");
+    r.Register<RecordingRagdoll, RiderRagdoll>("RecordingRagdoll");
+    r.Register<RecordingDriver, RiderAnimationDriver>("RecordingDriver");
+    r.Register<RecordingModel, BikeModelFollower>("RecordingModel");
     r.Register<RecordingTricks, TrickController>("RecordingTricks");
     r.Register<RecordingRider, RiderAnimationController>("RecordingRider");
     r.Register<RecordingRotation, AirTrickRotation>("RecordingRotation");
@@ -140,7 +161,10 @@ TEST_F(CrashResetControllerTest, ResetRunCallsEachStepInItsOrder) {
   body->transform().set_position(Vector3(0.0f, 5.0f, 0.0f));
   resetter->bikePhysics = body->AddComponent<RecordingPhysics>();
   resetter->bikePhysics->isHeld = true;
-  Spawn<RecordingYaw>(std::string(texts::objects::kCameraRig));
+  Spawn<RecordingYaw>(std::string(texts::objects::kCameraRig))->Target = engine::Ref<engine::Transform>(&body->transform());
+  Spawn<RecordingRagdoll>(std::string(texts::objects::kRagdoll));
+  Spawn<RecordingDriver>(std::string(texts::objects::kRideCamera));
+  resetter->bikeModel = Spawn<RecordingModel>("BikeVisual", engine::Ref<engine::Transform>(&root->transform()));
   Spawn<RecordingTrails>(std::string(texts::objects::kBikeTrails));
   Spawn<RecordingRefresher>(std::string(texts::objects::kCameraRefresher));
   auto manager = Spawn(std::string(texts::objects::kLevelManager));
@@ -154,13 +178,14 @@ TEST_F(CrashResetControllerTest, ResetRunCallsEachStepInItsOrder) {
   g_steps = &steps;
   resetter->ResetRun();
   EXPECT_EQ(steps, (std::vector<std::string>{
-                       "CameraYawFollow.ResetFollow", "CrashDetector.ResetDetector", "BikeState.ResetState",
+                       "CameraYawFollow.ResetFollow", "RiderRagdoll.ResetRagdoll",
+                       "RiderAnimationDriver.ResetDriver", "CrashDetector.ResetDetector", "BikeState.ResetState",
                        "BikePhysics.RestoreSnapshot", "TrickController.ResetTricks", "PlayerInput.ResetInput",
                        "RiderAnimationController.ResetAnimator", "AirTrickRotation.ResetRotation",
-                       "HudController.Restart", "TrickEventBridge.ResetBridge", "ComboScorer.ResetScore",
-                       "BikeTrailEffects.ResetTrails", "CameraRefresher.Refresh", "TrickAnimator.ResetTricks",
-                       "TrickAnimator.StopPrompt", "TrickAnimator.ShowPromptIfEnabled", "BikeStateSnapshot.Restore",
-                       "BikeParticles.ResetEffects", "ChallengeManager.ResetRun"}));
+                       "HudController.Restart", "BikeModelFollower.ResetToStart", "TrickEventBridge.ResetBridge",
+                       "ComboScorer.ResetScore", "BikeTrailEffects.ResetTrails", "CameraRefresher.Refresh",
+                       "TrickAnimator.ResetTricks", "TrickAnimator.StopPrompt", "TrickAnimator.ShowPromptIfEnabled",
+                       "BikeStateSnapshot.Restore", "BikeParticles.ResetEffects", "ChallengeManager.ResetRun"}));
 }
 
 TEST_F(CrashResetControllerTest, ARestartGivesTheRunStateOfAFreshLoad) {

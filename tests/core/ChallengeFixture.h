@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@
 #include "ui/ScreenGroups.h"
 #include "ui/UiTypes.h"
 #include "ui/hud/HudWidgets.h"
-#include "world/LevelDressing.h"
+#include "world/creatures/AnimalFlock.h"
+#include "world/creatures/LevelDressing.h"
 #include "world/WorldTypes.h"
 
 // Level 1-1 with hand-made challenges: the persistent objects, the bike root's run record and
@@ -62,6 +64,7 @@ protected:
   // Enters scene 1-1 and builds its objects; ChallengeManager.Start runs in the next frame.
   void Level(std::initializer_list<std::pair<std::string, int>> groups = {}) {
     EnterScene("1-1");
+    if (sceneExtras) sceneExtras();
     auto root = Spawn(std::string(texts::objects::kBikeRoot));
     state = root->AddComponent<BikeState>();
     scorer = root->AddComponent<ComboScorer>();
@@ -102,6 +105,8 @@ protected:
     PrefsBool::SetBool(tier == 2 ? texts::cloudkeys::kTier2Unlock : texts::cloudkeys::kTier3Unlock, true);
   }
 
+  // Further objects of the level scene, made before its level manager wakes.
+  std::function<void()> sceneExtras;
   engine::Ref<GameManager> game;
   engine::Ref<ChallengeDatabase> database;
   engine::Ref<AchievementManager> achievements;

@@ -303,6 +303,41 @@ TEST_F(ChallengeManagerTest, FlocksShowTheFullDressingOnlyWhileAFlockChallengeIs
   EXPECT_EQ(achievements->levelScaredFlocks, 0) << "a restart drops the level's counters";
 }
 
+TEST_F(ChallengeManagerTest, AFlockUnderTheDressingCompletesItsChallengeAndARunResetPutsItBack) {
+  Persistent({"Scare 1 flock", "Reach the finish"});
+  engine::Ref<AnimalFlock> flock;
+  engine::Ref<engine::GameObject> bird;
+  sceneExtras = [&] {
+    Spawn(std::string(texts::objects::kBikeFollow));
+    // Built inactive and woken together, as a scene load wakes them.
+    auto dressing = Spawn("Dressing");
+    dressing->SetActive(false);
+    dressing->AddComponent<LevelDressing>();
+    auto flockGo = Spawn("Flock", engine::Ref<engine::Transform>(&dressing->transform()));
+    flockGo->SetActive(false);
+    flockGo->transform().set_position(engine::Vector3(0.0f, 0.0f, 10.0f));
+    flock = flockGo->AddComponent<AnimalFlock>();
+    bird = Spawn("Bird", engine::Ref<engine::Transform>(&flockGo->transform()));
+    bird->transform().set_position(engine::Vector3(0.0f, 0.0f, 10.0f));
+    flock->Members.push_back(bird);
+    flockGo->SetActive(true);
+    dressing->SetActive(true);
+  };
+  Level();
+  ASSERT_TRUE(challenges->levelDressing);
+  auto rider = Spawn("Rider")->AddComponent<engine::BoxCollider>();
+  flock->OnTriggerEnter(*rider);
+  EXPECT_TRUE(flock->Scared);
+  EXPECT_EQ(challenges->flocksScared, 1);
+  EXPECT_TRUE(challenges->pending[0]) << "the scare completes the flock challenge";
+  Step(30);
+  EXPECT_NE(bird->transform().position(), engine::Vector3(0.0f, 0.0f, 10.0f)) << "in flight";
+  challenges->ResetRun();
+  EXPECT_FALSE(flock->Scared);
+  EXPECT_EQ(bird->transform().position(), engine::Vector3(0.0f, 0.0f, 10.0f));
+  EXPECT_EQ(challenges->flocksScared, 0);
+}
+
 TEST_F(ChallengeManagerTest, RoundToTenthRoundsTiesToEven) {
   EXPECT_FLOAT_EQ(ChallengeManager::RoundToTenth(0.25f), 0.2f);
   EXPECT_FLOAT_EQ(ChallengeManager::RoundToTenth(0.75f), 0.8f);

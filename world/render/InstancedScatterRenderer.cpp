@@ -22,9 +22,9 @@ void InstancedScatterRenderer::PrepareBlocks() {
                    PaletteColors[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(PaletteColors.size())))]);
 }
 
-std::vector<engine::Matrix4x4> InstancedScatterRenderer::SliceMatrices(int start, int count) const {
-  const auto first = InstanceMatrices.begin() + start;
-  return std::vector<engine::Matrix4x4>(first, first + count);
+std::span<const engine::Matrix4x4> InstancedScatterRenderer::SliceMatrices(int start, int count) const {
+  return std::span<const engine::Matrix4x4>(InstanceMatrices).subspan(static_cast<std::size_t>(start),
+                                                                      static_cast<std::size_t>(count));
 }
 
 void InstancedScatterRenderer::DrawBatches() {
@@ -32,7 +32,7 @@ void InstancedScatterRenderer::DrawBatches() {
   const int batches = (n + engine::Graphics::kMaxInstances - 1) / engine::Graphics::kMaxInstances;
   for (int i = 0; i < batches; ++i) {
     const int count = std::min(engine::Graphics::kMaxInstances, n - i * engine::Graphics::kMaxInstances);
-    const std::vector<engine::Matrix4x4> slice = SliceMatrices(i * engine::Graphics::kMaxInstances, count);
+    const std::span<const engine::Matrix4x4> slice = SliceMatrices(i * engine::Graphics::kMaxInstances, count);
     const engine::MaterialPropertyBlock* block =
         static_cast<std::size_t>(i) < PropertyBlocks.size() ? &PropertyBlocks[static_cast<std::size_t>(i)] : nullptr;
     engine::Graphics::DrawMeshInstanced(TemplateMeshFilter->sharedMesh(), 0, InstanceMaterial, slice, count, block);

@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <vector>
 
 #include "engine/Color.h"
@@ -28,7 +29,8 @@ public:
   void CollectInstances();
   void PrepareBlocks();
   void DrawBatches();
-  std::vector<engine::Matrix4x4> SliceMatrices(int start, int count) const;
+  // A view of the instances: the draw copies what it is given.
+  std::span<const engine::Matrix4x4> SliceMatrices(int start, int count) const;
 
   static void Reflect(engine::TypeBuilder<InstancedScatterRenderer>& type);
 };

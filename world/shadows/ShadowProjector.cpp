@@ -1,6 +1,7 @@
 #include "world/shadows/ShadowProjector.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/GameTexts.h"
 #include "engine/GameObject.h"
@@ -105,7 +106,8 @@ void ShadowProjector::ApplySize() {
 
 void ShadowProjector::ApplyTint() {
   const engine::Color c(quadTint_.r, quadTint_.g, quadTint_.b, quadOpacity_);
-  quadMesh_->set_colors({c, c, c, c});
+  const std::array<engine::Color, 4> colors{c, c, c, c};
+  quadMesh_->SetColors(colors);
 }
 
 void ShadowProjector::Awake() {

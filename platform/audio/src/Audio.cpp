@@ -22,6 +22,11 @@ struct AudioState {
   std::vector<AudioEventRecord> record;
   float listenerVolume = 1.0f;
   bool listenerPause = false;
+  std::unique_ptr<audio::Output> output;
+  // Output sample n sounds at n / rate seconds of the mix's clock: mixedSeconds is that clock, mixedFrames
+  // the samples written so far.
+  double mixedSeconds = 0.0;
+  long long mixedFrames = 0;
 };
 
 AudioState& State() {
@@ -85,6 +90,69 @@ Ref<AudioClip> AudioClip::FromJson(const nlohmann::json& doc, std::string name, 
   c->file_ = std::move(file);
   return c;
 }
+
+bool AudioClip::SetData(std::span<const float> data, int offsetSamples) {
+  const int frames = samples();
+  if (offsetSamples < 0 || offsetSamples >= std::max(frames, 1)) {
+    Debug::LogError(fmt::format("AudioClip.SetData '{}': offset {} is outside the clip's {} samples", name(), offsetSamples, frames));
+    return false;
+  }
+  const std::size_t total = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels_);
+  if (data_.size() != total) data_.assign(total, 0.0f);
+  const std::size_t start = static_cast<std::size_t>(offsetSamples) * static_cast<std::size_t>(channels_);
+  std::copy_n(data.begin(), std::min(data.size(), total - start), data_.begin() + static_cast<std::ptrdiff_t>(start));
+  return true;
+}
+
+bool AudioClip::GetData(std::span<float> data, int offsetSamples) const {
+  const int frames = samples();
+  if (offsetSamples < 0 || offsetSamples >= std::max(frames, 1)) {
+    Debug::LogError(fmt::format("AudioClip.GetData '{}': offset {} is outside the clip's {} samples", name(), offsetSamples, frames));
+    return false;
+  }
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const long long frame = offsetSamples + static_cast<long long>(i) / channels_;
+    data[i] = Sample(frame, static_cast<int>(i % static_cast<std::size_t>(channels_)));
+  }
+  return true;
+}
+
+float AudioClip::Sample(long long i, int ch) const {
+  const long long frames = static_cast<long long>(data_.size()) / channels_;
+  if (i < 0 || i >= frames || ch < 0 || ch >= channels_) return 0.0f;
+  return data_[static_cast<std::size_t>(i * channels_ + ch)];
+}
+
+namespace {
+
+// Adds one voice: clip time `start` (seconds) at output frame `from`, moving `rate` clip seconds per second.
+void MixVoice(const AudioClip& c, double start, double rate, bool loop, float gain, int from, std::span<float> mix,
+              int frames, int outputRate) {
+  if (!c.hasData() || gain <= 0.0f || rate <= 0.0) return;
+  const double length = c.length();
+  const long long clipFrames = c.samples();
+  const double step = rate / outputRate;
+  for (int i = from; i < frames; ++i) {
+    double t = start + (i - from) * step;
+    if (t >= length) {
+      if (!loop || length <= 0.0) break;
+      t = std::fmod(t, length);
+    }
+    // Linear between neighbouring samples; a looping clip's last sample leads back to its first.
+    const double pos = t * c.frequency();
+    long long i0 = static_cast<long long>(pos);
+    const float frac = static_cast<float>(pos - static_cast<double>(i0));
+    long long i1 = i0 + 1;
+    if (loop && i1 >= clipFrames) i1 = 0;
+    const int chans = c.channels();
+    const float l0 = c.Sample(i0, 0), l1 = c.Sample(i1, 0);
+    const float r0 = chans > 1 ? c.Sample(i0, 1) : l0, r1 = chans > 1 ? c.Sample(i1, 1) : l1;
+    mix[static_cast<std::size_t>(i) * 2] += gain * (l0 + (l1 - l0) * frac);
+    mix[static_cast<std::size_t>(i) * 2 + 1] += gain * (r0 + (r1 - r0) * frac);
+  }
+}
+
+}  // namespace
 
 // ---- source
 
@@ -196,6 +264,20 @@ void AudioSource::EngineAdvance(float dt) {
       ++i;
     }
   }
+}
+
+void AudioSource::EngineMix(std::span<float> mix, int frames, int outputRate, float gain, double offset) const {
+  if (mute) return;
+  const double rate = Mathf::Abs(pitch_);
+  if (playing_ && !paused_ && clip) {
+    // The first sample at or after the end of the delay.
+    const double wait = std::max(0.0, static_cast<double>(delay_) - offset);
+    const int from = std::min(frames, static_cast<int>(std::ceil(wait * outputRate - 1e-3)));
+    const double start = time_ + (offset + static_cast<double>(from) / outputRate - static_cast<double>(delay_)) * rate;
+    MixVoice(*clip, std::max(0.0, start), rate, loop, gain * volume_, from, mix, frames, outputRate);
+  }
+  for (const Voice& v : oneShots_)
+    if (v.clip) MixVoice(*v.clip, v.time + offset * rate, rate, false, gain * v.volume, 0, mix, frames, outputRate);
 }
 
 void AudioSource::OnEngineEnable() {
@@ -357,9 +439,32 @@ Ref<T> LoadWith(AssetLoadContext& ctx, P parse) {
   return out;
 }
 
+void MixInto(std::span<float> mix, int frames, int rate, double offset) {
+  AudioState& s = State();
+  if (s.listenerPause) return;
+  for (const AudioSource* src : s.sources) src->EngineMix(mix, frames, rate, s.listenerVolume, offset);
+}
+
+// Samples at the times 0, 1/rate, ... before `seconds`; the frame times are floats, so a sample due within a
+// thousandth of a sample waits for the next frame.
+long long SamplesBefore(double seconds, int rate) { return static_cast<long long>(std::ceil(seconds * rate - 1e-3)); }
+
 void AdvanceAll() {
   AudioState& s = State();
   const float dt = Time::unscaledDeltaTime();
+  if (s.output) {
+    const int rate = s.output->sampleRate();
+    const double start = s.mixedSeconds;
+    s.mixedSeconds += static_cast<double>(dt);
+    const long long end = SamplesBefore(s.mixedSeconds, rate);
+    const int frames = static_cast<int>(std::max(0LL, end - s.mixedFrames));
+    const double offset = static_cast<double>(s.mixedFrames) / rate - start;
+    s.mixedFrames = std::max(end, s.mixedFrames);
+    std::vector<float> mix(static_cast<std::size_t>(frames) * 2, 0.0f);
+    MixInto(mix, frames, rate, offset);
+    for (float& v : mix) v = std::clamp(v, -1.0f, 1.0f);
+    s.output->Write(mix);
+  }
   if (!s.listenerPause) {
     s.snapshot.assign(s.sources.begin(), s.sources.end());
     for (AudioSource* src : s.snapshot)
@@ -371,6 +476,25 @@ void AdvanceAll() {
 }
 
 }  // namespace
+
+namespace audio {
+
+void SetOutput(std::unique_ptr<Output> output) {
+  State().output = std::move(output);
+  State().mixedSeconds = 0.0;
+  State().mixedFrames = 0;
+}
+Output* CurrentOutput() { return State().output.get(); }
+std::string OutputName() { return State().output ? State().output->name() : std::string("null recorder"); }
+
+std::vector<float> MixNext(double seconds, int rate) {
+  const int frames = static_cast<int>(SamplesBefore(std::max(0.0, seconds), rate));
+  std::vector<float> mix(static_cast<std::size_t>(frames) * 2, 0.0f);
+  MixInto(mix, frames, rate, 0.0);
+  return mix;
+}
+
+}  // namespace audio
 
 void audio::RegisterTypes(TypeRegistry& registry) {
   registry.Register<AudioSource, Behaviour>("AudioSource")
@@ -394,6 +518,9 @@ void audio::Install(Engine& engine) {
   engine.AddStaticReset([] {
     State().record.clear();
     State().mixers.clear();
+    State().output.reset();
+    State().mixedSeconds = 0.0;
+    State().mixedFrames = 0;
   });
 }
 

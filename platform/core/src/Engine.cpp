@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/EngineShutdown.h"
 
 #include <algorithm>
 #include <array>
@@ -114,11 +115,19 @@ void Engine::ReleaseGlobalHooks() noexcept {
   gCurrent = nullptr;
 }
 
+namespace {
+bool gShuttingDown = false;
+}
+
+bool EngineShuttingDown() { return gShuttingDown; }
+
 Engine::~Engine() {
   detail::DestroyEverything();
   impl_->coroutines->Clear();
   impl_->invokes->Clear();
+  gShuttingDown = true;
   for (auto& reset : impl_->staticResets) reset();
+  gShuttingDown = false;
   ReleaseGlobalHooks();
 }
 

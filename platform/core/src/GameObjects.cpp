@@ -122,43 +122,40 @@ bool VisitActive(GameObject& go, F& f) {
 
 }  // namespace
 
+namespace {
+// The first object the match accepts: an anchored search looks at the active roots only, the other
+// walks every active object from each root.
+template <class Match>
+bool FindFromRoots(bool anchored, Match&& match) {
+  for (GameObject* root : SearchRoots()) {
+    if (anchored ? root->activeInHierarchy() && match(*root) : VisitActive(*root, match)) return true;
+  }
+  return false;
+}
+}  // namespace
+
 Ref<GameObject> GameObject::Find(std::string_view nameOrPath) {
   const bool anchored = !nameOrPath.empty() && nameOrPath.front() == '/';
   std::string_view path = anchored ? nameOrPath.substr(1) : nameOrPath;
   const auto slash = path.find('/');
+  Ref<GameObject> found;
   if (slash == std::string_view::npos) {
-    Ref<GameObject> found;
-    auto match = [&](GameObject& g) {
+    FindFromRoots(anchored, [&](GameObject& g) {
       if (g.name() != path) return false;
       found = Ref<GameObject>(&g);
       return true;
-    };
-    for (GameObject* root : SearchRoots()) {
-      if (anchored) {
-        if (root->activeInHierarchy() && match(*root)) return found;
-      } else if (VisitActive(*root, match)) {
-        return found;
-      }
-    }
-    return {};
+    });
+    return found;
   }
   const std::string_view first = path.substr(0, slash), rest = path.substr(slash + 1);
-  Ref<GameObject> found;
-  auto match = [&](GameObject& g) {
+  FindFromRoots(anchored, [&](GameObject& g) {
     if (g.name() != first) return false;
     Ref<Transform> t = g.transform().Find(rest);
     if (!t || !t->gameObject()->activeInHierarchy()) return false;
     found = t->gameObject();
     return true;
-  };
-  for (GameObject* root : SearchRoots()) {
-    if (anchored) {
-      if (root->activeInHierarchy() && match(*root)) return found;
-    } else if (VisitActive(*root, match)) {
-      return found;
-    }
-  }
-  return {};
+  });
+  return found;
 }
 
 std::vector<Ref<GameObject>> GameObject::FindGameObjectsWithTag(std::string_view tag) {

@@ -48,6 +48,12 @@ bool IsFindable(const Object& object) noexcept {
   return true;
 }
 
+bool IsFindable(const Component& component) noexcept {
+  if (component.isDestroyed()) return false;
+  GameObject* go = component.ownerUnchecked();
+  return go && go->activeInHierarchy();
+}
+
 Object* FindByInstanceId(int instanceId) {
   World& w = TheWorld();
   auto it = w.byInstanceId.find(instanceId);

@@ -260,8 +260,12 @@ void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp) {
 void Transform::LookAt(Ref<Transform> target, Vector3 worldUp) { LookAt(target->position(), worldUp); }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
+  // Every write to this transform or an ancestor bumps changeVersion_.
+  if (worldVersion_ == changeVersion_) return world_;
   const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+  worldVersion_ = changeVersion_;
+  return world_;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }

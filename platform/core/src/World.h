@@ -87,6 +87,7 @@ struct ComponentAccess {
 struct TransformAccess {
   static void Attach(Transform& t, Transform& parent) {
     t.parent_ = &parent;
+    t.worldVersion_ = 0;
     parent.children_.push_back(&t);
   }
 };

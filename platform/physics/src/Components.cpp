@@ -6,6 +6,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include "PhysicsWorld.h"
+#include "engine/TerrainData.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 
@@ -143,6 +144,50 @@ void MeshCollider::SetTriangles(std::vector<Vector3> vertices, std::vector<int> 
   m->vertices = std::move(vertices);
   m->triangles = std::move(triangles);
   set_mesh(std::move(m));
+}
+
+// TerrainCollider
+
+void TerrainCollider::set_terrainData(Ref<TerrainData> data) {
+  terrainData_ = data;
+  builtVersion_ = -1;
+  Refresh();
+}
+
+void TerrainCollider::OnEngineEnable() {
+  if (terrainData_ && builtVersion_ != terrainData_->version()) {
+    builtVersion_ = -1;
+    Refresh();
+  }
+  MeshCollider::OnEngineEnable();
+}
+
+void TerrainCollider::Refresh() {
+  const TerrainData* data = terrainData_.get();
+  if (!data || data->heightmapResolution() < 2) {
+    set_mesh(nullptr);
+    return;
+  }
+  if (builtVersion_ == data->version()) return;
+  builtVersion_ = data->version();
+  const int n = data->heightmapResolution();
+  const Vector3 size = data->size();
+  std::vector<Vector3> vertices;
+  vertices.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+  for (int z = 0; z < n; ++z)
+    for (int x = 0; x < n; ++x)
+      vertices.emplace_back(size.x * static_cast<float>(x) / static_cast<float>(n - 1), data->GetHeight(x, z) * size.y,
+                            size.z * static_cast<float>(z) / static_cast<float>(n - 1));
+  std::vector<int> triangles;
+  triangles.reserve(static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(n - 1) * 6);
+  for (int z = 0; z + 1 < n; ++z) {
+    for (int x = 0; x + 1 < n; ++x) {
+      const int a = z * n + x, b = a + 1, c = a + n, d = c + 1;
+      // Listed so that each triangle faces up (its front is where the front normal of meshes points).
+      triangles.insert(triangles.end(), {a, c, b, b, c, d});
+    }
+  }
+  SetTriangles(std::move(vertices), std::move(triangles));
 }
 
 // Rigidbody

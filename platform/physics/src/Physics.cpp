@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "PhysicsWorld.h"
+#include "engine/TerrainData.h"
 #include "engine/Engine.h"
 #include "engine/Errors.h"
 #include "engine/ProjectSettings.h"
@@ -74,6 +75,15 @@ std::vector<Ref<Collider>> Physics::OverlapSphere(Vector3 center, float radius, 
   return World().Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, q, false);
 }
 
+int Physics::OverlapSphereNonAlloc(Vector3 center, float radius, std::vector<Ref<Collider>>& results, int layerMask,
+                                   QueryTriggerInteraction q) {
+  results.clear();
+  if (!(radius >= 0.0f)) return 0;
+  btSphereShape sphere(radius);
+  World().OverlapInto(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, q, results);
+  return static_cast<int>(results.size());
+}
+
 std::vector<Ref<Collider>> Physics::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation,
                                                int layerMask, QueryTriggerInteraction q) {
   if (!(halfExtents.x >= 0.0f && halfExtents.y >= 0.0f && halfExtents.z >= 0.0f)) return {};
@@ -133,6 +143,9 @@ void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) {
   t.Field("isTrigger", &MeshCollider::isTrigger_)
       .Field("convex", &MeshCollider::convex_)
       .Field("sharedMesh", &MeshCollider::sharedMesh_);
+}
+void TerrainCollider::Reflect(TypeBuilder<TerrainCollider>& t) {
+  t.Field("isTrigger", &TerrainCollider::isTrigger_).Field("terrainData", &TerrainCollider::terrainData_);
 }
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
   t.Field("mass", &Rigidbody::mass_)
@@ -196,6 +209,7 @@ void RegisterTypes(TypeRegistry& registry) {
   registry.Register<SphereCollider, Collider>("SphereCollider");
   registry.Register<CapsuleCollider, Collider>("CapsuleCollider");
   registry.Register<MeshCollider, Collider>("MeshCollider");
+  registry.Register<TerrainCollider, MeshCollider>("TerrainCollider");
   registry.Register<Rigidbody, Component>("Rigidbody");
   registry.Register<Joint, Component>("Joint");
   registry.Register<HingeJoint, Joint>("HingeJoint");

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <cmath>
 #include <map>
 
 #include "PhysicsWorld.h"
+#include "engine/TerrainData.h"
 #include "engine/GameObject.h"
 
 namespace engine::detail {
@@ -51,6 +53,15 @@ void FillHit(RaycastHit& hit, const ColliderNode& c, const btVector3& point, con
   hit.rigidbody = c.body ? Ref<Rigidbody>(c.body->rb) : Ref<Rigidbody>();
   hit.transform = c.body ? Ref<Transform>(c.body->transform) : Ref<Transform>(c.transform);
   hit.triangleIndex = c.convex ? -1 : triangle;
+  hit.textureCoord = hit.lightmapCoord = Vector2(0.0f, 0.0f);
+  if (c.kind == ColliderKind::Mesh) {
+    if (const auto* terrain = dynamic_cast<const TerrainCollider*>(c.collider); terrain && terrain->terrainData_) {
+      const Vector3 size = terrain->terrainData_->size();
+      const Vector3 base = c.transform->position();
+      const Vector2 uv((hit.point.x - base.x) / size.x, (hit.point.z - base.z) / size.z);
+      hit.textureCoord = hit.lightmapCoord = uv;
+    }
+  }
 }
 
 struct RayCallback : btCollisionWorld::RayResultCallback {
@@ -114,6 +125,14 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   int triangle = -1;
 };
 
+// The collider a probe's contact touched: whichever side of the pair is not the probe.
+ColliderNode* OtherThanProbe(const btCollisionObject* probe, const btCollisionObjectWrapper* w0, int index0,
+                             const btCollisionObjectWrapper* w1, int index1) {
+  const bool probeIsZero = w0->getCollisionObject() == probe;
+  const btCollisionObject* other = probeIsZero ? w1->getCollisionObject() : w0->getCollisionObject();
+  return PhysicsWorld::Resolve(other, probeIsZero ? index1 : index0);
+}
+
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   OverlapCallback(QueryRules r, const btCollisionObject* probe, bool stop) : rules(r), probe(probe), stopAtFirst(stop) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -122,9 +141,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
     if (cp.getDistance() > 0.0f) return 0;
-    const bool probeIsZero = w0->getCollisionObject() == probe;
-    const btCollisionObject* other = probeIsZero ? w1->getCollisionObject() : w0->getCollisionObject();
-    ColliderNode* c = PhysicsWorld::Resolve(other, probeIsZero ? index1 : index0);
+    ColliderNode* c = OtherThanProbe(probe, w0, index0, w1, index1);
     if (c && rules.Admit(*c)) found.emplace(c->sequence, c);
     return 0;
   }
@@ -242,6 +259,41 @@ std::vector<Ref<Collider>> PhysicsWorld::Overlap(btCollisionShape& shape, const 
   out.reserve(cb.found.size());
   for (const auto& [seq, c] : cb.found) out.emplace_back(c->collider);
   return out;
+}
+
+// Collects into a reused buffer, kept in creation order by insertion, so a query allocates nothing
+// once the buffers have grown.
+struct OverlapIntoCallback : btCollisionWorld::ContactResultCallback {
+  OverlapIntoCallback(QueryRules r, const btCollisionObject* probe, std::vector<ColliderNode*>& found)
+      : rules(r), probe(probe), found(found) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return rules.Candidate(proxy); }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (cp.getDistance() > 0.0f) return 0;
+    ColliderNode* c = OtherThanProbe(probe, w0, index0, w1, index1);
+    if (!c || !rules.Admit(*c)) return 0;
+    auto at = std::lower_bound(found.begin(), found.end(), c,
+                               [](const ColliderNode* a, const ColliderNode* b) { return a->sequence < b->sequence; });
+    if (at == found.end() || *at != c) found.insert(at, c);
+    return 0;
+  }
+  QueryRules rules;
+  const btCollisionObject* probe;
+  std::vector<ColliderNode*>& found;
+};
+
+void PhysicsWorld::OverlapInto(btCollisionShape& shape, const btTransform& pose, int layerMask,
+                               QueryTriggerInteraction q, std::vector<Ref<Collider>>& out) {
+  out.clear();
+  if (autoSyncTransforms) SyncTransforms();
+  static std::vector<ColliderNode*> found;
+  found.clear();
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(pose);
+  OverlapIntoCallback cb(QueryRules{this, layerMask, HitTriggers(q), nullptr}, &probe, found);
+  world_->contactTest(&probe, cb);
+  for (ColliderNode* c : found) out.emplace_back(c->collider);
 }
 
 }  // namespace engine::detail

@@ -131,6 +131,9 @@ public:
                   QueryTriggerInteraction q, RaycastHit* hit);
   std::vector<Ref<Collider>> Overlap(btCollisionShape& shape, const btTransform& pose, int layerMask,
                                      QueryTriggerInteraction q, bool stopAtFirst);
+  // The same colliders in the same order, written into out (cleared first; its capacity is reused).
+  void OverlapInto(btCollisionShape& shape, const btTransform& pose, int layerMask, QueryTriggerInteraction q,
+                   std::vector<Ref<Collider>>& out);
 
   // Settings.
   btVector3 gravity{0.0f, -9.81f, 0.0f};

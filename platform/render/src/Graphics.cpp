@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "RenderBackend.h"
 #include "RenderState.h"
@@ -21,6 +22,20 @@ State& S() {
 
 void ResetState() { S() = State{}; }
 
+QueuedDraw& NextQueued() {
+  State& s = S();
+  if (s.queuedCount == s.queued.size()) s.queued.emplace_back();
+  QueuedDraw& q = s.queued[s.queuedCount++];
+  ShaderProperties block = std::move(q.record.block);
+  std::vector<Matrix4x4> instances = std::move(q.record.instances);
+  block.Clear();
+  instances.clear();
+  q = QueuedDraw{};
+  q.record.block = std::move(block);
+  q.record.instances = std::move(instances);
+  return q;
+}
+
 namespace {
 
 template <class F>
@@ -29,7 +44,16 @@ void SendToObject(GameObject& go, Message message, std::string_view method, F&& 
   const auto& live = go.components();
   if (std::none_of(live.begin(), live.end(), [&](const Component* c) { return (c->messageMask() & Bit(message)) != 0; }))
     return;
-  const std::vector<Component*> components = live;
+  // A receiver may render a camera and so come back here: one reused copy per nesting level.
+  static std::deque<std::vector<Component*>> copies;
+  static std::size_t depth = 0;
+  if (copies.size() == depth) copies.emplace_back();
+  std::vector<Component*>& components = copies[depth];
+  components.assign(live.begin(), live.end());
+  struct Nest {
+    std::size_t& d;
+    ~Nest() { --d; }
+  } nest{++depth};
   for (Component* c : components) {
     if ((c->messageMask() & Bit(message)) == 0 || c->isMarkedForDestroy()) continue;
     auto* mb = dynamic_cast<MonoBehaviour*>(c);
@@ -51,7 +75,7 @@ Bounds WorldBounds(const Bounds& local, const Matrix4x4& m) {
 
 void RecordRendererDraws(Renderer& r, std::vector<DrawRecord>& out) {
   const Ref<Mesh> mesh = r.drawnMesh();
-  const std::vector<Ref<Material>> materials = r.sharedMaterials();
+  const std::vector<Ref<Material>>& materials = r.sharedMaterials();
   const int layer = r.gameObject()->layer();
   const Matrix4x4 matrix = r.transform().localToWorldMatrix();
   const std::size_t count = std::max<std::size_t>(1, materials.size());
@@ -197,8 +221,8 @@ void RenderCamera(Camera& cam) {
     RecordRendererDraws(*r, own);
   }
   for (const DrawRecord& d : own) list.push_back(&d);
-  for (const QueuedDraw& q : s.queued) {
-    if (!collect) break;
+  for (std::size_t i = 0; i < s.queuedCount && collect; ++i) {
+    const QueuedDraw& q = s.queued[i];
     if (q.camera ? !(q.camera == self) : !LayerInMask(q.record.layer, mask)) continue;
     if (q.record.mesh && q.record.instances.empty() &&
         !GeometryUtility::TestPlanesAABB(planes, WorldBounds(q.record.mesh->bounds(), q.record.matrix)))
@@ -260,7 +284,7 @@ void render::RenderFrame() {
     if (cam && cam->enabled() && cam->gameObject()->activeInHierarchy()) RenderCamera(*cam);
   }
   UpdateVisibility();
-  s.queued.clear();
+  s.queuedCount = 0;
   ActiveBackend().EndFrame();
 }
 
@@ -281,7 +305,7 @@ bool RenderLog::enabled() { return render::detail::S().logEnabled; }
 void Graphics::DrawMesh(Ref<Mesh> mesh, const Matrix4x4& matrix, Ref<Material> material, int layer, Ref<Camera> camera,
                         int submesh, const MaterialPropertyBlock* block, bool castShadows, bool receiveShadows) {
   if (!mesh) return Debug::LogError("Graphics.DrawMesh: the mesh is null");
-  render::detail::QueuedDraw q;
+  render::detail::QueuedDraw& q = render::detail::NextQueued();
   q.camera = camera;
   q.record.mesh = mesh;
   q.record.matrix = matrix;
@@ -293,7 +317,6 @@ void Graphics::DrawMesh(Ref<Mesh> mesh, const Matrix4x4& matrix, Ref<Material> m
   q.record.pixelLightCount = QualitySettings::pixelLightCount();
   q.record.castShadows = castShadows;
   q.record.receiveShadows = receiveShadows;
-  render::detail::S().queued.push_back(std::move(q));
 }
 
 void Graphics::DrawMeshInstanced(Ref<Mesh> mesh, int submesh, Ref<Material> material,
@@ -310,7 +333,7 @@ void Graphics::DrawMeshInstanced(Ref<Mesh> mesh, int submesh, Ref<Material> mate
     return Debug::LogError("Graphics.DrawMeshInstanced: material '" + (material ? material->name() : std::string("null")) +
                            "' does not enable instancing; not drawn");
   if (count == 0) return;
-  render::detail::QueuedDraw q;
+  render::detail::QueuedDraw& q = render::detail::NextQueued();
   q.record.mesh = mesh;
   q.record.submesh = submesh;
   q.record.material = material;
@@ -321,7 +344,6 @@ void Graphics::DrawMeshInstanced(Ref<Mesh> mesh, int submesh, Ref<Material> mate
   if (block) q.record.block = block->properties();
   q.record.invertCulling = GL::invertCulling();
   q.record.pixelLightCount = QualitySettings::pixelLightCount();
-  render::detail::S().queued.push_back(std::move(q));
 }
 
 void Graphics::Blit(Ref<Texture> source, Ref<RenderTexture> dest, Ref<Material> material, int pass) {

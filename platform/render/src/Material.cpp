@@ -32,9 +32,27 @@ const std::string& NameOfId(int id) {
 
 // ---- ShaderProperties
 
+namespace {
+template <class List>
+auto LowerBound(List& values, int id) {
+  return std::lower_bound(values.begin(), values.end(), id, [](const auto& e, int key) { return e.first < key; });
+}
+}  // namespace
+
+void ShaderProperties::Set(int id, ShaderValue value) {
+  const auto it = LowerBound(values_, id);
+  if (it != values_.end() && it->first == id) it->second = std::move(value);
+  else values_.emplace(it, id, std::move(value));
+}
+
 const ShaderValue* ShaderProperties::Find(int id) const {
-  const auto it = values_.find(id);
-  return it == values_.end() ? nullptr : &it->second;
+  const auto it = LowerBound(values_, id);
+  return it != values_.end() && it->first == id ? &it->second : nullptr;
+}
+
+void ShaderProperties::Remove(int id) {
+  const auto it = LowerBound(values_, id);
+  if (it != values_.end() && it->first == id) values_.erase(it);
 }
 
 float ShaderProperties::GetFloat(int id, float fallback) const {

@@ -80,6 +80,10 @@ void Mesh::set_colors(std::vector<Color> v) {
   Changed();
   if (AcceptAttribute(v, "colors")) colors_ = std::move(v);
 }
+void Mesh::SetColors(std::span<const Color> v) {
+  Changed();
+  if (AcceptAttribute(v, "colors")) colors_.assign(v.begin(), v.end());
+}
 void Mesh::set_boneWeights(std::vector<BoneWeight> v) {
   Changed();
   if (AcceptAttribute(v, "boneWeights")) boneWeights_ = std::move(v);

@@ -7,9 +7,32 @@
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Material.h"
 #include "engine/Mathf.h"
 
 namespace engine {
+
+float Terrain::SampleHeight(Vector3 worldPosition) const {
+  const Vector3 base = transform().position();
+  const TerrainData* data = terrainData_.get();
+  if (!data) return base.y;
+  const Vector3 size = data->size();
+  if (!(size.x > 0.0f) || !(size.z > 0.0f)) return base.y;
+  return base.y + data->GetInterpolatedHeight((worldPosition.x - base.x) / size.x, (worldPosition.z - base.z) / size.z);
+}
+
+Ref<Terrain> Terrain::activeTerrain() {
+  for (const Ref<Terrain>& t : Object::FindObjectsOfType<Terrain>())
+    if (t && t->isActiveAndEnabled()) return t;
+  return {};
+}
+
+void Terrain::Reflect(TypeBuilder<Terrain>& t) {
+  t.Field("terrainData", &Terrain::terrainData_)
+      .Field("materialTemplate", &Terrain::materialTemplate_)
+      .Field("lightmapIndex", &Terrain::lightmapIndex_)
+      .Field("lightmapScaleOffset", &Terrain::lightmapScaleOffset_);
+}
 
 void SpriteRenderer::Reflect(TypeBuilder<SpriteRenderer>& t) {
   ReflectBase(t);

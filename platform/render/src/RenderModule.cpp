@@ -1,3 +1,4 @@
+#include "engine/EngineShutdown.h"
 #include <cstring>
 #include <filesystem>
 
@@ -633,6 +634,7 @@ void RegisterTypes(TypeRegistry& registry) {
       .Field("screenRelativeTransitionHeight", &LOD::screenRelativeTransitionHeight)
       .Field("renderers", &LOD::renderers);
   registry.Register<LODGroup, Component>("LODGroup");
+  registry.Register<Terrain, Behaviour>("Terrain");
   registry.Register<Skybox, Behaviour>("Skybox");
   registry.Register<OcclusionArea, Component>("OcclusionArea");
 
@@ -654,7 +656,8 @@ void Install(Engine& engine, const std::string& backend) {
   engine.AddStaticReset([&engine] {
     detail::ActiveBackend().ResetResources();
     ResetAll();
-    LoadShaderStubs(engine.options().dataDir);
+    // Shaders made after the last engine is gone would never be freed.
+    if (!EngineShuttingDown()) LoadShaderStubs(engine.options().dataDir);
   });
 }
 

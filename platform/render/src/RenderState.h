@@ -49,7 +49,9 @@ struct State {
   std::map<std::string, Ref<Shader>, std::less<>> shaders;
   std::map<std::string, ProgramInfo, std::less<>> programs;  // by shader name
   std::filesystem::path shaderDir;
+  // The first queuedCount entries are this frame's; the rest keep their buffers for the next frames.
   std::vector<QueuedDraw> queued;
+  std::size_t queuedCount = 0;
   std::vector<CameraRenderRecord> renders;
   std::vector<BlitRecord> blits;
   bool logEnabled = true;
@@ -72,6 +74,8 @@ struct State {
 
 State& S();
 void ResetState();
+// A fresh entry at the end of this frame's queue, reusing the buffers of an earlier frame's.
+QueuedDraw& NextQueued();
 void CamerasInDepthOrder(std::vector<Camera*>& out);
 
 // Ids live for the process (stable per name), so they are not part of the reset state.

@@ -88,8 +88,8 @@ Bounds MeshRenderer::localBounds() const {
 }
 
 Ref<Mesh> MeshRenderer::drawnMesh() const {
-  const Ref<MeshFilter> f = GetComponent<MeshFilter>();
-  return f ? f->sharedMesh() : Ref<Mesh>();
+  if (!filter_) filter_ = GetComponent<MeshFilter>();
+  return filter_ ? filter_->sharedMesh() : Ref<Mesh>();
 }
 
 void SkinnedMeshRenderer::BakeMesh(Mesh& out) const {

@@ -127,6 +127,11 @@ GroupState GroupStateOf(const GameObject& go) {
   return s;
 }
 
+void CanvasRenderer::SetMesh(VertexHelper& built) {
+  built.Swap(vertices_, indices_);
+  ++rebuildCount_;
+}
+
 void CanvasRenderer::SetMesh(std::vector<UIVertex> vertices, std::vector<int> indices) {
   vertices_ = std::move(vertices);
   indices_ = std::move(indices);

@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "UiState.h"
 #include "engine/Time.h"
@@ -31,11 +32,40 @@ bool HasHandler(const GameObject& go) {
   return false;
 }
 
+// A list that keeps its storage between pointer events: one per nesting level, as a handler may
+// route again while an outer level still holds its own.
+template <class T>
+class ScratchList {
+public:
+  ScratchList() {
+    if (Pool().size() == Depth()) Pool().emplace_back();
+    list_ = &Pool()[Depth()++];
+    list_->clear();
+  }
+  ~ScratchList() { --Depth(); }
+  ScratchList(const ScratchList&) = delete;
+  ScratchList& operator=(const ScratchList&) = delete;
+  std::vector<T>& list() { return *list_; }
+
+private:
+  static std::deque<std::vector<T>>& Pool() {
+    static std::deque<std::vector<T>> pool;
+    return pool;
+  }
+  static std::size_t& Depth() {
+    static std::size_t depth = 0;
+    return depth;
+  }
+  std::vector<T>* list_;
+};
+
 template <class H, class F>
 void Deliver(const Ref<GameObject>& target, std::string_view method, F&& call) {
   GameObject* go = target.get();
   if (!go) return;
-  const std::vector<Component*> snapshot = go->components();
+  ScratchList<Component*> scratch;
+  std::vector<Component*>& snapshot = scratch.list();
+  snapshot.assign(go->components().begin(), go->components().end());
   for (Component* c : snapshot) {
     if (!Ref<Component>(c) || !Receives(*c)) continue;
     if (auto* h = dynamic_cast<H*>(c)) detail::Boundary(*c, method, [&] { call(*h); });
@@ -69,11 +99,9 @@ bool WalkKey(const GameObject& root, const Graphic& g, std::vector<int>& key) {
   return false;
 }
 
-std::vector<Ref<GameObject>> Chain(const Ref<GameObject>& go) {
-  std::vector<Ref<GameObject>> chain;
+void Chain(const Ref<GameObject>& go, std::vector<Ref<GameObject>>& chain) {
   for (Transform* t = go ? &go->transform() : nullptr; t; t = t->parentUnchecked())
     chain.emplace_back(&detail::OwnerObject(*t));
-  return chain;
 }
 
 }  // namespace
@@ -109,7 +137,14 @@ void EventSystem::RaycastAll(Vector2 p, std::vector<RaycastResult>& results) {
   roots.clear();
   for (Canvas* c : State().canvases)
     if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
-  std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder() > b->sortingOrder(); });
+  // Highest sorting order first, ties in creation order: an insertion sort, which (unlike
+  // std::stable_sort) takes no temporary buffer from the heap.
+  for (std::size_t i = 1; i < roots.size(); ++i) {
+    Canvas* const c = roots[i];
+    std::size_t j = i;
+    for (; j > 0 && roots[j - 1]->sortingOrder() < c->sortingOrder(); --j) roots[j] = roots[j - 1];
+    roots[j] = c;
+  }
   struct Hit {
     Graphic* graphic;
     std::size_t begin, end;
@@ -203,8 +238,11 @@ void EventSystem::Route(const PointerEvent& e) {
 
 void EventSystem::UpdateHover(PointerEventData& d, Ref<GameObject> over) {
   if (over == d.pointerEnter && over) return;
-  const auto oldChain = Chain(d.pointerEnter);
-  const auto newChain = Chain(over);
+  ScratchList<Ref<GameObject>> oldList, newList, enteringList;
+  std::vector<Ref<GameObject>>& oldChain = oldList.list();
+  std::vector<Ref<GameObject>>& newChain = newList.list();
+  Chain(d.pointerEnter, oldChain);
+  Chain(over, newChain);
   auto inChain = [](const std::vector<Ref<GameObject>>& c, const Ref<GameObject>& g) {
     return std::find(c.begin(), c.end(), g) != c.end();
   };
@@ -214,7 +252,7 @@ void EventSystem::UpdateHover(PointerEventData& d, Ref<GameObject> over) {
     d.hovered.erase(std::remove(d.hovered.begin(), d.hovered.end(), g), d.hovered.end());
   }
   d.pointerEnter = over;
-  std::vector<Ref<GameObject>> entering;
+  std::vector<Ref<GameObject>>& entering = enteringList.list();
   for (const auto& g : newChain) {
     if (inChain(oldChain, g)) break;
     entering.push_back(g);

@@ -1,5 +1,7 @@
 #include "engine/ui/Graphic.h"
 
+#include <deque>
+
 #include "UiState.h"
 #include "engine/Mesh.h"
 #include "engine/Time.h"
@@ -160,7 +162,17 @@ void Graphic::OnPopulateMesh(VertexHelper& vh) {
 }
 
 void Graphic::Rebuild() {
-  VertexHelper vh;
+  // Text and images rebuild while they animate: the buffers go round between the renderers and a
+  // helper per nesting level (a mesh modifier may rebuild another graphic).
+  static std::deque<VertexHelper> helpers;
+  static std::size_t depth = 0;
+  if (helpers.size() == depth) helpers.emplace_back();
+  VertexHelper& vh = helpers[depth];
+  vh.Clear();
+  struct Nest {
+    std::size_t& d;
+    ~Nest() { --d; }
+  } nest{++depth};
   OnPopulateMesh(vh);
   for (Component* c : ownerUnchecked()->components()) {
     auto* modifier = dynamic_cast<IMeshModifier*>(c);
@@ -168,7 +180,7 @@ void Graphic::Rebuild() {
     if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->enabled()) continue;
     detail::Boundary(*c, "ModifyMesh", [&] { modifier->ModifyMesh(vh); });
   }
-  canvasRenderer().SetMesh(vh.TakeVertices(), vh.TakeIndices());
+  canvasRenderer().SetMesh(vh);
   verticesDirty_ = materialDirty_ = false;
   if (auto* rt = dynamic_cast<const RectTransform*>(&transform())) builtRect_ = rt->rect();
 }

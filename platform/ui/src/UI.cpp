@@ -106,8 +106,9 @@ void UpdateCanvases() {
   for (Graphic* g : Snapshot(State().graphics)) {
     if (!Ref<Graphic>(g) || !g->isActiveAndEnabled()) continue;
     g->AdvanceFade(dt, udt);
-    if (auto canvas = g->canvas(); !canvas && !dynamic_cast<TMP_Text*>(g)) continue;
+    // Labels rebuild without a canvas, so only the other graphics walk up for one.
     auto* label = dynamic_cast<TMP_Text*>(g);
+    if (!label && !g->canvas()) continue;
     if (g->isDirty() || (label && label->layoutDirty()))
       detail::Boundary(*g, "Rebuild", [&] {
         if (dynamic_cast<RectTransform*>(&g->transform()) || label) g->Rebuild();

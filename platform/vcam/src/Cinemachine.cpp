@@ -1,7 +1,9 @@
 #include "engine/vcam/Cinemachine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -244,17 +246,28 @@ float& CinemachineMixingCamera::WeightRef(int child) {
 float CinemachineMixingCamera::GetWeight(int child) const { return const_cast<CinemachineMixingCamera*>(this)->WeightRef(child); }
 void CinemachineMixingCamera::SetWeight(int child, float weight) { WeightRef(child) = weight; }
 
-std::vector<Ref<CinemachineVirtualCameraBase>> CinemachineMixingCamera::ChildCameras() const {
-  std::vector<Ref<CinemachineVirtualCameraBase>> out;
-  for (const Transform* child : transform().children()) {
-    if (Ref<CinemachineVirtualCameraBase> cam = child->GetComponent<CinemachineVirtualCameraBase>()) out.push_back(cam);
-    if (out.size() == kMaxCameras) break;
+namespace {
+// The first kMaxCameras child cameras, in child order, into a fixed list (the mix runs every frame).
+template <class Out>
+std::size_t CollectChildCameras(const Transform& parent, Out& out) {
+  std::size_t n = 0;
+  for (const Transform* child : parent.children()) {
+    if (n == out.size()) break;
+    if (Ref<CinemachineVirtualCameraBase> cam = child->GetComponent<CinemachineVirtualCameraBase>()) out[n++] = cam;
   }
-  return out;
+  return n;
+}
+}  // namespace
+
+std::vector<Ref<CinemachineVirtualCameraBase>> CinemachineMixingCamera::ChildCameras() const {
+  std::array<Ref<CinemachineVirtualCameraBase>, kMaxCameras> found;
+  const std::size_t n = CollectChildCameras(transform(), found);
+  return std::vector<Ref<CinemachineVirtualCameraBase>>(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void CinemachineMixingCamera::UpdateCameraState(float dt) {
-  const auto children = ChildCameras();
+  std::array<Ref<CinemachineVirtualCameraBase>, kMaxCameras> found;
+  const std::span<const Ref<CinemachineVirtualCameraBase>> children(found.data(), CollectChildCameras(transform(), found));
   float total = 0.0f;
   bool first = true;
   CameraState mixed;

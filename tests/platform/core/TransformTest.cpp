@@ -53,6 +53,27 @@ TEST_F(TransformTest, PointVectorAndDirectionTransformsAndTheirInverses) {
   ExpectNear(parent().localToWorldMatrix().MultiplyPoint3x4(Vector3(1, 0, 0)), Vector3(1, 2, 1));
 }
 
+// The world matrix is kept between reads: every write that moves the child must show in the next read.
+TEST_F(TransformTest, WorldMatrixFollowsWritesToTheChildItsAncestorsAndItsParent) {
+  Ref<GameObject> grand = Spawn("grand");
+  auto world = [&] { return child().localToWorldMatrix().MultiplyPoint3x4(Vector3::zero()); };
+  ExpectNear(world(), Vector3(1, 2, 1));
+  child().set_localPosition(Vector3(0, 0, 1));
+  ExpectNear(world(), Vector3(3, 2, 3));
+  parent().set_localScale(Vector3(1, 1, 1));
+  ExpectNear(world(), Vector3(2, 2, 3));
+  parent().set_localRotation(Quaternion::identity());
+  ExpectNear(world(), Vector3(1, 2, 4));
+  parent().SetParent(Ref<Transform>(&grand->transform()), false);
+  ExpectNear(world(), Vector3(1, 2, 4));
+  grand->transform().set_localPosition(Vector3(10, 0, 0));
+  ExpectNear(world(), Vector3(11, 2, 4));
+  child().SetParent(Ref<Transform>(), false);
+  ExpectNear(world(), Vector3(0, 0, 1));
+  Ref<GameObject> late = Spawn("late", Ref<Transform>(&grand->transform()));
+  ExpectNear(late->transform().localToWorldMatrix().MultiplyPoint3x4(Vector3::zero()), Vector3(10, 0, 0));
+}
+
 TEST_F(TransformTest, SetParentKeepsWorldPoseAndSetsTheLocalScale) {
   child().SetParent(Ref<Transform>(), true);
   ExpectNear(child().position(), Vector3(1, 2, 1));

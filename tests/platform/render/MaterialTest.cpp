@@ -89,6 +89,62 @@ TEST_F(MaterialTest, PropertyBlocksOverridePerRendererInTheDrawQueue) {
   (void)cam;
 }
 
+// The queue keeps its entries' buffers from frame to frame; nothing of an earlier draw may show in a later one.
+TEST_F(MaterialTest, QueuedDrawsTakeNothingFromAnEarlierFrame) {
+  Ref<Camera> cam = MakeCamera();
+  Ref<Mesh> mesh = MakeCube("A", Vector3(0.0f, 0.0f, 5.0f))->GetComponent<MeshFilter>()->sharedMesh();
+  Ref<Material> m = Object::New<Material>(Ref<Shader>());
+  m->set_enableInstancing(true);
+  const Matrix4x4 at = Matrix4x4::Translate(Vector3(0.0f, 0.0f, 6.0f));
+  MaterialPropertyBlock block;
+  block.SetColor("Color", Color::green());
+  block.SetFloat("Gloss", 0.5f);
+  const std::vector<Matrix4x4> matrices(3, at);
+  Graphics::DrawMeshInstanced(mesh, 0, m, matrices, 3, &block);
+  Graphics::DrawMesh(mesh, at, m, 0, {}, 0, &block, false, false);
+  RenderLog::Clear();
+  Step();
+  ASSERT_EQ(RenderLog::renders().at(0).draws.size(), 3u);
+  EXPECT_EQ(RenderLog::renders()[0].draws[1].instances.size(), 3u);
+
+  Graphics::DrawMesh(mesh, at, m, 0);
+  MaterialPropertyBlock other;
+  other.SetFloat("Gloss", 0.25f);
+  Graphics::DrawMesh(mesh, at, m, 0, {}, 0, &other);
+  RenderLog::Clear();
+  Step();
+  const auto& draws = RenderLog::renders().at(0).draws;
+  ASSERT_EQ(draws.size(), 3u);
+  for (std::size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(draws[i].instanceCount, 1);
+    EXPECT_TRUE(draws[i].instances.empty());
+    EXPECT_TRUE(draws[i].castShadows && draws[i].receiveShadows);
+  }
+  EXPECT_TRUE(draws[1].block.empty());
+  EXPECT_FALSE(draws[2].block.Has(Shader::PropertyToID("Color")));
+  EXPECT_EQ(draws[2].block.GetFloat(Shader::PropertyToID("Gloss")), 0.25f);
+  (void)cam;
+}
+
+TEST_F(MaterialTest, PropertyValuesAreKeptOnePerIdInIdOrder) {
+  ShaderProperties p;
+  const int a = Shader::PropertyToID("OrderA"), b = Shader::PropertyToID("OrderB"), c = Shader::PropertyToID("OrderC");
+  p.Set(c, 3.0f);
+  p.Set(a, 1.0f);
+  p.Set(b, 2.0f);
+  p.Set(a, 4.0f);
+  ASSERT_EQ(p.values().size(), 3u);
+  EXPECT_EQ(p.values()[0].first, a);
+  EXPECT_EQ(p.values()[1].first, b);
+  EXPECT_EQ(p.values()[2].first, c);
+  EXPECT_EQ(p.GetFloat(a), 4.0f);
+  p.Remove(b);
+  p.Remove(b);
+  EXPECT_FALSE(p.Has(b));
+  EXPECT_EQ(p.GetFloat(c), 3.0f);
+  EXPECT_EQ(p.GetFloat(b, -1.0f), -1.0f);
+}
+
 TEST_F(MaterialTest, DrawMeshInstancedLimits) {
   ExpectErrors(1);
   Ref<Mesh> mesh = Object::New<Mesh>();
@@ -103,11 +159,15 @@ TEST_F(MaterialTest, DrawMeshInstancedLimits) {
 }
 
 TEST_F(MaterialTest, MeshRefusesMismatchedAttributesAndOutOfRangeIndices) {
-  ExpectErrors(3);
+  ExpectErrors(4);
   Ref<Mesh> mesh = Object::New<Mesh>();
   mesh->set_vertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
   mesh->set_normals({{0, 0, 1}});
   EXPECT_TRUE(mesh->normals().empty());
+  const std::vector<Color> two(2, Color::red()), three(3, Color::blue());
+  mesh->SetColors(three);
+  mesh->SetColors(two);
+  EXPECT_EQ(mesh->colors(), three);
   mesh->set_triangles({0, 1, 3});
   mesh->set_triangles({0, 1});
   EXPECT_TRUE(mesh->triangles().empty());

@@ -1,6 +1,9 @@
 #pragma once
-// Audio with a null backend: playback is tracked on unscaled time in P14 and every call is recorded.
+// Audio: playback is tracked on unscaled time in P14 and every call is recorded; when an output is attached
+// (a sound device), the same step mixes the playing voices' samples into it.
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +29,15 @@ public:
   int samples() const;
   const std::string& file() const { return file_; }
 
+  // Sample data, interleaved by channel, from offsetSamples (a sample frame index) on; what passes the end
+  // of the clip is dropped. A clip without data plays silence. False (nothing written or read) for an offset
+  // outside the clip.
+  bool SetData(std::span<const float> data, int offsetSamples);
+  bool GetData(std::span<float> data, int offsetSamples) const;
+  bool hasData() const { return !data_.empty(); }
+  // Channel ch of sample frame i, zero outside the clip or without data.
+  float Sample(long long i, int ch) const;
+
   // A clip of lengthSamples / frequency seconds; ArgumentError for non-positive channels or frequency.
   static Ref<AudioClip> Create(std::string name, int lengthSamples, int channels, int frequency);
   // The .clip.json form; null (with problems) when invalid.
@@ -42,6 +54,7 @@ private:
   int channels_ = 1;
   int frequency_ = 44100;
   std::string file_;
+  std::vector<float> data_;
 };
 
 class AudioSource : public Behaviour {
@@ -72,6 +85,9 @@ public:
   int oneShotCount() const { return static_cast<int>(oneShots_.size()); }
 
   void EngineAdvance(float unscaledDt);  // the P14 step
+  // Adds the sound of the next `frames` output frames (interleaved stereo at outputRate; the first one
+  // `offset` seconds after the voices' present time) to mix, before EngineAdvance moves the voices on.
+  void EngineMix(std::span<float> mix, int frames, int outputRate, float gain, double offset = 0.0) const;
 
 protected:
   void OnEngineEnable() override;
@@ -159,10 +175,32 @@ public:
 
 class Engine;
 namespace audio {
+
+// Where the mixed sound goes: a sound device, or nothing (the recorder alone). Called on the main thread in
+// P14 with the frame's sound: interleaved stereo float samples at sampleRate().
+class Output {
+public:
+  virtual ~Output() = default;
+  virtual std::string name() const = 0;
+  virtual int sampleRate() const = 0;
+  virtual void Write(std::span<const float> stereo) = 0;
+};
+
+// Attaches the output for the current engine (null detaches; an engine's end detaches it too).
+void SetOutput(std::unique_ptr<Output> output);
+Output* CurrentOutput();
+// "null recorder" without an output.
+std::string OutputName();
+// The sound of the next `seconds` of unscaled time of every playing source, without moving them on:
+// the samples at 0, 1/rate, ... before `seconds` (the P14 step goes on from where the last frame stopped).
+std::vector<float> MixNext(double seconds, int rate);
+
 // The audio components and asset kinds (.clip.json, .mixer.json).
 void RegisterTypes(TypeRegistry& registry);
-// The P14 hook that advances sources and mixers, and the reset of the record at the engine's end or reset.
+// The P14 hook that advances sources and mixers (and mixes into the output), and the reset of the record
+// and the output at the engine's end or reset.
 void Install(Engine& engine);
+
 }  // namespace audio
 
 }  // namespace engine

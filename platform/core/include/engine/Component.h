@@ -83,4 +83,9 @@ private:
   bool enabled_ = true;
 };
 
+namespace detail {
+// IsFindable for a caller that knows it holds a component: no type test (scans of every renderer).
+bool IsFindable(const Component& component) noexcept;
+}  // namespace detail
+
 }  // namespace engine

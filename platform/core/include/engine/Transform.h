@@ -111,6 +111,9 @@ private:
   std::vector<Transform*> children_;
   std::uint64_t changeVersion_ = 1;
   bool hasChanged_ = true;
+  // The world matrix as of worldVersion_ (renderers, culling and shadows read it many times a frame).
+  mutable Matrix4x4 world_;
+  mutable std::uint64_t worldVersion_ = 0;
 };
 
 }  // namespace engine

@@ -133,4 +133,25 @@ private:
   std::shared_ptr<const CollisionMesh> mesh_;
 };
 
+class TerrainData;
+
+// A terrain's height field as static triangles (two per grid cell) from its object's position; ray
+// hits carry the normalised (x, z) of the hit over the terrain as texture and lightmap coordinate.
+class TerrainCollider : public MeshCollider {
+public:
+  Ref<TerrainData> terrainData() const { return terrainData_; }
+  void set_terrainData(Ref<TerrainData> data);
+  // Builds the triangles again after the terrain data's heights or size changed.
+  void Refresh();
+  static void Reflect(TypeBuilder<TerrainCollider>& t);
+
+  Ref<TerrainData> terrainData_;
+
+protected:
+  void OnEngineEnable() override;
+
+private:
+  int builtVersion_ = -1;
+};
+
 }  // namespace engine

@@ -99,6 +99,10 @@ public:
   // Colliders intersecting the volume, in creation order.
   static std::vector<Ref<Collider>> OverlapSphere(Vector3 center, float radius, int layerMask = AllLayers,
                                                   QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+  // OverlapSphere into a caller's buffer (cleared first, capacity reused); returns the count.
+  static int OverlapSphereNonAlloc(Vector3 center, float radius, std::vector<Ref<Collider>>& results,
+                                   int layerMask = AllLayers,
+                                   QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
   static std::vector<Ref<Collider>> OverlapBox(Vector3 center, Vector3 halfExtents,
                                                Quaternion orientation = Quaternion::identity(),
                                                int layerMask = AllLayers,

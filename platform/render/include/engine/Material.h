@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -21,16 +22,19 @@ enum class ShaderPropertyType { Color, Vector, Float, Range, Texture, Matrix, In
 // One property value: float (ints are stored as floats), vector, colour, matrix or texture.
 using ShaderValue = std::variant<float, Vector4, Color, Matrix4x4, Ref<Texture>>;
 
-// Ordered by property id; the same storage serves materials, blocks and the globals.
+// Ordered by property id; the same storage serves materials, blocks and the globals. A flat list: the
+// few values a block holds are cleared and set again every frame, and copied into every draw, without
+// touching the heap once its capacity is there.
 class ShaderProperties {
 public:
-  void Set(int id, ShaderValue value) { values_[id] = std::move(value); }
+  using Entry = std::pair<int, ShaderValue>;
+  void Set(int id, ShaderValue value);
   const ShaderValue* Find(int id) const;
-  bool Has(int id) const { return values_.count(id) != 0; }
-  void Remove(int id) { values_.erase(id); }
+  bool Has(int id) const { return Find(id) != nullptr; }
+  void Remove(int id);
   void Clear() { values_.clear(); }
   bool empty() const { return values_.empty(); }
-  const std::map<int, ShaderValue>& values() const { return values_; }
+  const std::vector<Entry>& values() const { return values_; }
   friend bool operator==(const ShaderProperties&, const ShaderProperties&) = default;
 
   float GetFloat(int id, float fallback = 0.0f) const;
@@ -40,7 +44,7 @@ public:
   Ref<Texture> GetTexture(int id) const;
 
 private:
-  std::map<int, ShaderValue> values_;
+  std::vector<Entry> values_;  // sorted by id, one entry per id
 };
 
 struct ShaderPropertyDecl {

@@ -47,6 +47,8 @@ public:
   void set_uv3(std::vector<Vector2> uv);
   std::vector<Color> colors() const { return colors_; }
   void set_colors(std::vector<Color> colors);
+  // As set_colors, into the storage the mesh already has (no allocation once the count is reached).
+  void SetColors(std::span<const Color> colors);
   std::vector<Color32> colors32() const;
   void set_colors32(std::span<const Color32> colors);
   std::vector<BoneWeight> boneWeights() const { return boneWeights_; }

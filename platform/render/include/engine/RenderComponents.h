@@ -7,10 +7,39 @@
 #include "engine/Reflection.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
+#include "engine/TerrainData.h"
 
 namespace engine {
 
 class Camera;
+class Material;
+
+// A terrain drawn from its height field at its object's position (no rotation or scale of its own);
+// its collider, a TerrainCollider on the same object, shares the data.
+class Terrain : public Behaviour {
+public:
+  Ref<TerrainData> terrainData() const { return terrainData_; }
+  void set_terrainData(Ref<TerrainData> data) { terrainData_ = data; }
+  Ref<Material> materialTemplate() const { return materialTemplate_; }
+  void set_materialTemplate(Ref<Material> m) { materialTemplate_ = m; }
+  // -1: no lightmap; 254 and 255 are reserved for "not lightmapped" by the baking tools.
+  int lightmapIndex() const { return lightmapIndex_; }
+  void set_lightmapIndex(int index) { lightmapIndex_ = index; }
+  // (scale x, scale y, offset x, offset y) from terrain coordinates into the lightmap.
+  Vector4 lightmapScaleOffset() const { return lightmapScaleOffset_; }
+  void set_lightmapScaleOffset(Vector4 v) { lightmapScaleOffset_ = v; }
+  // The terrain's surface height (world y) under a world position; the base height outside it.
+  float SampleHeight(Vector3 worldPosition) const;
+  // The first enabled terrain of an active object, in creation order (null when none).
+  static Ref<Terrain> activeTerrain();
+
+  static void Reflect(TypeBuilder<Terrain>& t);
+
+  Ref<TerrainData> terrainData_;
+  Ref<Material> materialTemplate_;
+  int lightmapIndex_ = -1;
+  Vector4 lightmapScaleOffset_ = Vector4(1.0f, 1.0f, 0.0f, 0.0f);
+};
 
 // Draws a sprite as a quad; its bounds are the sprite's.
 class SpriteRenderer : public Renderer {

@@ -21,7 +21,7 @@ public:
 
   Ref<Material> sharedMaterial() const { return materials_.empty() ? Ref<Material>() : materials_[0]; }
   void set_sharedMaterial(Ref<Material> m);
-  std::vector<Ref<Material>> sharedMaterials() const { return materials_; }
+  const std::vector<Ref<Material>>& sharedMaterials() const { return materials_; }
   void set_sharedMaterials(std::vector<Ref<Material>> m);
   // Clones the shared material once into "<name> (Instance)", assigns it and returns it afterwards.
   Ref<Material> material();
@@ -100,6 +100,9 @@ public:
   Bounds localBounds() const override;  // the bounds of the sibling MeshFilter's mesh
   Ref<Mesh> drawnMesh() const override;
   static void Reflect(TypeBuilder<MeshRenderer>& t) { ReflectBase(t); }
+
+private:
+  mutable Ref<MeshFilter> filter_;  // the sibling found last; looked up again once it is gone
 };
 
 class SkinnedMeshRenderer : public Renderer {

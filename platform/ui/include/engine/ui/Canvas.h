@@ -95,6 +95,8 @@ public:
   const std::vector<UIVertex>& vertices() const { return vertices_; }
   const std::vector<int>& indices() const { return indices_; }
   void SetMesh(std::vector<UIVertex> vertices, std::vector<int> indices);
+  // Takes the helper's mesh and gives it the old one's buffers to fill next time.
+  void SetMesh(VertexHelper& built);
   int rebuildCount() const { return rebuildCount_; }
 
   static void Reflect(TypeBuilder<CanvasRenderer>&) {}

@@ -43,6 +43,11 @@ public:
   const std::vector<int>& indices() const { return indices_; }
   std::vector<UIVertex> TakeVertices() { return std::move(vertices_); }
   std::vector<int> TakeIndices() { return std::move(indices_); }
+  // Exchanges storage with a mesh's: the helper keeps the other buffers for its next use.
+  void Swap(std::vector<UIVertex>& vertices, std::vector<int>& indices) {
+    vertices_.swap(vertices);
+    indices_.swap(indices);
+  }
 
 private:
   std::vector<UIVertex> vertices_;
