@@ -1,12 +1,14 @@
 #include "world/WorldTypes.h"
 
 #include "world/BikeEffects.h"
+#include "world/audio/AmbienceAudio.h"
 #include "world/camera/CameraBlendByState.h"
 #include "world/camera/CameraCuts.h"
 #include "world/camera/CameraEffects.h"
 #include "world/camera/CameraModeSwitcher.h"
 #include "world/camera/CameraYawFollow.h"
 #include "world/camera/Followers.h"
+#include "world/photo/PhotoCapture.h"
 #include "world/creatures/CreatureTypes.h"
 #include "world/motion/MotionScripts.h"
 #include "world/props/DataMarkers.h"
@@ -25,6 +27,8 @@
 #include "world/shadows/ShadowReceiver.h"
 
 void RegisterWorldTypes(engine::TypeRegistry& registry) {
+  registry.Register<AmbienceAudio>("AmbienceAudio");
+  registry.Register<PhotoCapture>("PhotoCapture");
   registry.Register<CameraYawFollow>("CameraYawFollow");
   registry.Register<CameraModeSwitcher>("CameraModeSwitcher");
   registry.Register<CameraRefresher>("CameraRefresher");

@@ -1,0 +1,7 @@
+#include "world/photo/PhotoCapture.h"
+
+void PhotoCapture::SharePhoto() { ++ShareRequests; }
+
+void PhotoCapture::Reflect(engine::TypeBuilder<PhotoCapture>& type) {
+  type.Method("SharePhoto", &PhotoCapture::SharePhoto);
+}
