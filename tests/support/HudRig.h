@@ -80,7 +80,12 @@ inline void Attach(HudController& hud) {
     auto game = go->AddComponent<GameManager>();
     game->Messages = {{std::string(texts::cloudkeys::kTier2Unlock), 3, "Tier 2 open", "", "", "", ""},
                       {std::string(texts::cloudkeys::kTier3Unlock), 6, "Tier 3 open", "", "", "", ""}};
+    game->LevelNames.assign(texts::level::kLevelCount, "");
+    game->LevelMedals.assign(texts::level::kLevelCount, 4);
     go->SetActive(true);
+    // Both switches on, as the sounds behave without a game manager.
+    game->EffectsSoundOn = true;
+    game->AmbientSoundOn = true;
   }
   if (!ChallengeDatabase::Instance()) engine::GameObject::Create("Database")->AddComponent<ChallengeDatabase>();
   if (!UIColorTheme::Instance()) engine::GameObject::Create("Theme")->AddComponent<UIColorTheme>();

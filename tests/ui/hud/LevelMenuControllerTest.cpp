@@ -7,6 +7,7 @@
 #include "core/ChallengeDatabase.h"
 #include "core/PrefsBool.h"
 #include "engine/SceneManager.h"
+#include "engine/ShareSheet.h"
 #include "engine/Time.h"
 #include "engine/ui/Selectable.h"
 #include "ui/ColorThemes.h"
@@ -137,8 +138,9 @@ TEST_F(LevelMenuTest, ThePhotoBadgeAndTheShare) {
   EXPECT_TRUE(menu->IsPhotoPanelShown);
   StepSeconds(7.0);
   EXPECT_FLOAT_EQ(Alpha("LevelMenuCanvas/PhotoBadge"), 1.0f) << "opening the panel cancels the badge's timer";
+  const std::size_t shared = engine::services::ShareSheet::record().size();
   menu->SharePhoto();
-  EXPECT_EQ(Find<PhotoCapture>("LevelBase/PhotoCamera")->ShareRequests, 1);
+  EXPECT_EQ(engine::services::ShareSheet::record().size(), shared + 1) << "the photo camera shares";
   Step(2);
   EXPECT_FALSE(menu->IsPhotoPanelShown);
   StepSeconds(0.6);
