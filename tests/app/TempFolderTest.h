@@ -1,8 +1,11 @@
 #pragma once
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -12,9 +15,11 @@
 class TempFolderTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("stuntbike-" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // The process id keeps parallel runs of one test apart; a parameterised name's '/' would nest folders.
+    std::string name = std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir = std::filesystem::temp_directory_path() / ("stuntbike-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     engine::Debug::SetStderrEnabled(false);

@@ -74,6 +74,8 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& reason, int w
       dup2(devnull, 2);
     }
     const std::string fd = std::to_string(pipeFd[1]);
+    // The display server is not under test: libraries preloaded for the tests stay out of it.
+    unsetenv("LD_PRELOAD");
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
            static_cast<char*>(nullptr));
     _exit(127);
