@@ -165,10 +165,31 @@ struct AudioEventRecord {
   float transition = 0.0f;   // snapshot transition seconds
 };
 
-// Every audio call of the current engine, in call order.
+// The audio calls of the current engine in call order, the most recent kCapacity of them: a long
+// session keeps a bounded record, and a full log reuses the storage of the events it drops.
+class AudioEventLog {
+public:
+  static constexpr std::size_t kCapacity = 1024;
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const AudioEventRecord& operator[](std::size_t i) const { return slots_[(first_ + i) % kCapacity]; }  // 0: oldest
+  // The slot for a new event, the oldest one's when the log is full; its fields hold old values.
+  AudioEventRecord& Append();
+  // Makes the whole storage at once (at engine start), so that recording in a frame allocates nothing.
+  void Prepare();
+  void Clear() {
+    first_ = 0;
+    count_ = 0;
+  }
+
+private:
+  std::vector<AudioEventRecord> slots_;
+  std::size_t first_ = 0, count_ = 0;
+};
+
 class AudioRecorder {
 public:
-  static const std::vector<AudioEventRecord>& events();
+  static const AudioEventLog& events();
   static int Count(AudioEventKind kind, std::string_view clip = {});
   static void Clear();
 };
