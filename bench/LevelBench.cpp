@@ -47,7 +47,11 @@ public:
     options_.dt = kDt;
     engine::Debug::SetStderrEnabled(false);
     session_ = std::make_unique<Session>(options_, 1, std::filesystem::path(), quiet_);
-    session_->Start("1-1");
+    // The persistent objects come from the first scene, as in the game (the level's managers use them).
+    session_->Start(engine::ProjectSettings::Current().scenes.front());
+    session_->RunFrame();
+    engine::SceneManager::LoadScene("1-1");
+    session_->RunFrame();
     using engine::Vector3;
     // Props: a third each of signs, gates and moving scenery, beside the track.
     for (int i = 0; i < 100; ++i) {
