@@ -20,6 +20,7 @@ struct AudioState {
   std::vector<AudioSource*> sources, snapshot;
   std::vector<Ref<AudioMixer>> mixers;  // with a transition running
   AudioEventLog record;
+  std::vector<AudioEventRecord> lastSnapshots;  // one per mixer
   float listenerVolume = 1.0f;
   bool listenerPause = false;
   std::unique_ptr<audio::Output> output;
@@ -324,6 +325,10 @@ void AudioMixerSnapshot::TransitionTo(float seconds) {
   r.volume = 0.0f;
   r.pitch = 1.0f;
   r.transition = seconds;
+  auto& last = State().lastSnapshots;
+  auto same = std::find_if(last.begin(), last.end(), [&](const AudioEventRecord& e) { return e.source == r.source; });
+  if (same == last.end()) last.push_back(r);
+  else *same = r;
   m->from_ = m->target_;
   m->target_ = Ref<AudioMixerSnapshot>(this);
   m->transitionLength_ = seconds > 0.0f ? seconds : 0.0f;
@@ -431,6 +436,7 @@ void AudioEventLog::Prepare() {
 
 AudioEventRecord& AudioEventLog::Append() {
   Prepare();
+  ++appended_;
   if (count_ < kCapacity) return slots_[(first_ + count_++) % kCapacity];
   AudioEventRecord& oldest = slots_[first_];
   first_ = (first_ + 1) % kCapacity;
@@ -438,6 +444,7 @@ AudioEventRecord& AudioEventLog::Append() {
 }
 
 const AudioEventLog& AudioRecorder::events() { return State().record; }
+const std::vector<AudioEventRecord>& AudioRecorder::lastSnapshots() { return State().lastSnapshots; }
 int AudioRecorder::Count(AudioEventKind kind, std::string_view c) {
   const AudioEventLog& log = State().record;
   int n = 0;
@@ -445,7 +452,10 @@ int AudioRecorder::Count(AudioEventKind kind, std::string_view c) {
     if (log[i].kind == kind && (c.empty() || log[i].clip == c)) ++n;
   return n;
 }
-void AudioRecorder::Clear() { State().record.Clear(); }
+void AudioRecorder::Clear() {
+  State().record.Clear();
+  State().lastSnapshots.clear();
+}
 
 // ---- module
 
@@ -550,12 +560,14 @@ void audio::Install(Engine& engine) {
   AudioState& s = State();
   s.record.Clear();
   s.record.Prepare();
+  s.lastSnapshots.clear();
   s.mixers.clear();
   s.listenerVolume = 1.0f;
   s.listenerPause = false;
   engine.AddPhaseHook(Phase::Audio, &AdvanceAll);
   engine.AddStaticReset([] {
     State().record.Clear();
+    State().lastSnapshots.clear();
     State().mixers.clear();
     State().output.reset();
     State().mixedSeconds = 0.0;
