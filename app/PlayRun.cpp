@@ -352,10 +352,12 @@ private:
   // Sounds starting and stopping, mix changes, haptic pulses and shares since the last frame.
   void PollEffects() {
     const auto& audio = engine::AudioRecorder::events();
-    // The recorder is emptied at a scene load; start over then.
-    if (effects_.audio > audio.size()) effects_.audio = 0;
-    for (; effects_.audio < audio.size(); ++effects_.audio) {
-      const engine::AudioEventRecord& e = audio[effects_.audio];
+    // The recorder is emptied at a scene load; start over then. It keeps the latest events only, so
+    // the cursor counts them by running number.
+    if (effects_.audio > audio.endNumber()) effects_.audio = 0;
+    effects_.audio = std::max(effects_.audio, audio.firstNumber());
+    for (; effects_.audio < audio.endNumber(); ++effects_.audio) {
+      const engine::AudioEventRecord& e = audio[effects_.audio - audio.firstNumber()];
       switch (e.kind) {
         case engine::AudioEventKind::Play: Report("sound: " + e.clip + " starts on " + e.source); break;
         case engine::AudioEventKind::Stop: Report("sound: " + e.clip + " stops on " + e.source); break;

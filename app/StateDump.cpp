@@ -137,8 +137,7 @@ Json SoundEvents() {
 // The mix each mixer moved to last.
 Json Mix() {
   Json out = Json::object();
-  for (const engine::AudioEventRecord& e : engine::AudioRecorder::events())
-    if (e.kind == engine::AudioEventKind::Snapshot) out[e.source] = e.clip;
+  for (const engine::AudioEventRecord& e : engine::AudioRecorder::lastSnapshots()) out[e.source] = e.clip;
   return out;
 }
 

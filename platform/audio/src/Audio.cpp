@@ -19,7 +19,8 @@ namespace {
 struct AudioState {
   std::vector<AudioSource*> sources, snapshot;
   std::vector<Ref<AudioMixer>> mixers;  // with a transition running
-  std::vector<AudioEventRecord> record;
+  AudioEventLog record;
+  std::vector<AudioEventRecord> lastSnapshots;  // one per mixer
   float listenerVolume = 1.0f;
   bool listenerPause = false;
   std::unique_ptr<audio::Output> output;
@@ -166,15 +167,17 @@ void AudioSource::set_time(float t) {
 }
 
 void AudioSource::Record(int kind, const AudioClip* c, float effectiveVolume) const {
-  AudioEventRecord r;
+  AudioEventRecord& r = State().record.Append();
   r.kind = static_cast<AudioEventKind>(kind);
   r.frame = FrameNow();
   r.time = Engine::CurrentOrNull() ? Time::unscaledTime() : 0.0f;
-  r.source = ownerUnchecked() ? ownerUnchecked()->path() : std::string();
-  r.clip = c ? c->name() : std::string();
+  if (ownerUnchecked()) ownerUnchecked()->WritePath(r.source);
+  else r.source.clear();
+  if (c) r.clip.assign(c->name());
+  else r.clip.clear();
   r.volume = mute ? 0.0f : effectiveVolume;
   r.pitch = pitch_;
-  State().record.push_back(std::move(r));
+  r.transition = 0.0f;
 }
 
 void AudioSource::Play() {
@@ -313,14 +316,19 @@ void AudioListener::set_pause(bool p) { State().listenerPause = p; }
 void AudioMixerSnapshot::TransitionTo(float seconds) {
   AudioMixer* m = mixer_.get();
   if (!m) return;
-  AudioEventRecord r;
+  AudioEventRecord& r = State().record.Append();
   r.kind = AudioEventKind::Snapshot;
   r.frame = FrameNow();
   r.time = Engine::CurrentOrNull() ? Time::unscaledTime() : 0.0f;
-  r.source = m->name();
-  r.clip = name();
+  r.source.assign(m->name());
+  r.clip.assign(name());
+  r.volume = 0.0f;
+  r.pitch = 1.0f;
   r.transition = seconds;
-  State().record.push_back(std::move(r));
+  auto& last = State().lastSnapshots;
+  auto same = std::find_if(last.begin(), last.end(), [&](const AudioEventRecord& e) { return e.source == r.source; });
+  if (same == last.end()) last.push_back(r);
+  else *same = r;
   m->from_ = m->target_;
   m->target_ = Ref<AudioMixerSnapshot>(this);
   m->transitionLength_ = seconds > 0.0f ? seconds : 0.0f;
@@ -416,14 +424,38 @@ Ref<AudioMixer> AudioMixer::FromJson(const nlohmann::json& doc, std::string name
 
 // ---- recorder
 
-const std::vector<AudioEventRecord>& AudioRecorder::events() { return State().record; }
+void AudioEventLog::Prepare() {
+  if (!slots_.empty()) return;
+  // Room for the usual path and clip name in every slot.
+  slots_.resize(kCapacity);
+  for (AudioEventRecord& r : slots_) {
+    r.source.reserve(63);
+    r.clip.reserve(31);
+  }
+}
+
+AudioEventRecord& AudioEventLog::Append() {
+  Prepare();
+  ++appended_;
+  if (count_ < kCapacity) return slots_[(first_ + count_++) % kCapacity];
+  AudioEventRecord& oldest = slots_[first_];
+  first_ = (first_ + 1) % kCapacity;
+  return oldest;
+}
+
+const AudioEventLog& AudioRecorder::events() { return State().record; }
+const std::vector<AudioEventRecord>& AudioRecorder::lastSnapshots() { return State().lastSnapshots; }
 int AudioRecorder::Count(AudioEventKind kind, std::string_view c) {
+  const AudioEventLog& log = State().record;
   int n = 0;
-  for (const auto& r : State().record)
-    if (r.kind == kind && (c.empty() || r.clip == c)) ++n;
+  for (std::size_t i = 0; i < log.size(); ++i)
+    if (log[i].kind == kind && (c.empty() || log[i].clip == c)) ++n;
   return n;
 }
-void AudioRecorder::Clear() { State().record.clear(); }
+void AudioRecorder::Clear() {
+  State().record.Clear();
+  State().lastSnapshots.clear();
+}
 
 // ---- module
 
@@ -526,13 +558,16 @@ void audio::RegisterTypes(TypeRegistry& registry) {
 
 void audio::Install(Engine& engine) {
   AudioState& s = State();
-  s.record.clear();
+  s.record.Clear();
+  s.record.Prepare();
+  s.lastSnapshots.clear();
   s.mixers.clear();
   s.listenerVolume = 1.0f;
   s.listenerPause = false;
   engine.AddPhaseHook(Phase::Audio, &AdvanceAll);
   engine.AddStaticReset([] {
-    State().record.clear();
+    State().record.Clear();
+    State().lastSnapshots.clear();
     State().mixers.clear();
     State().output.reset();
     State().mixedSeconds = 0.0;

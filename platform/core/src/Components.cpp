@@ -58,6 +58,7 @@ void AttachComponent(GameObject& go, Component* c, const TypeInfo* type, std::ty
   c->set_name(go.name());
   AdoptObject(c);
   GameObjectAccess::components(go).push_back(c);
+  GameObjectAccess::ComponentsChanged(go);
   if (auto* t = dynamic_cast<Transform*>(c); t && !GameObjectAccess::transform(go)) GameObjectAccess::transform(go) = t;
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
     auto pos = std::upper_bound(w.behaviours.begin(), w.behaviours.end(), b, LoopBefore);

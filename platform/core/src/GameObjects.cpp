@@ -71,29 +71,31 @@ const GameObject* GameObject::ParentObject() const {
 }
 
 std::string GameObject::path() const {
-  // Gathered leaf to root and joined once, so that a deep object's path costs its length, not its square.
-  std::vector<const std::string*> names;
-  std::size_t length = 0;
-  for (const GameObject* g = this; g; g = g->ParentObject()) {
-    names.push_back(&g->name());
-    length += g->name().size() + 1;
-  }
   std::string p;
-  p.reserve(length);
-  for (auto it = names.rbegin(); it != names.rend(); ++it) {
-    if (it != names.rbegin()) p += '/';
-    p += **it;
-  }
+  WritePath(p);
   return p;
+}
+
+void GameObject::WritePath(std::string& out) const {
+  // Sized first and filled leaf to root, so that a deep object's path costs its length, not its square.
+  std::size_t length = 0;
+  for (const GameObject* g = this; g; g = g->ParentObject()) length += g->name().size() + 1;
+  out.resize(length - 1);
+  std::size_t end = out.size();
+  for (const GameObject* g = this; g; g = g->ParentObject()) {
+    const std::string& n = g->name();
+    end -= n.size();
+    std::copy(n.begin(), n.end(), out.begin() + static_cast<std::ptrdiff_t>(end));
+    if (end > 0) out[--end] = '/';
+  }
 }
 
 namespace {
 
 std::vector<GameObject*> RootsOf(int scene) {
   std::vector<GameObject*> out;
-  for (Object* o : TheWorld().objects) {
-    auto* go = dynamic_cast<GameObject*>(o);
-    if (go && !go->isDestroyed() && !go->transform().parentUnchecked() && go->sceneIndex() == scene) out.push_back(go);
+  for (GameObject* go : detail::AllObjectsOfType<GameObject>()) {
+    if (!go->isDestroyed() && !go->transform().parentUnchecked() && go->sceneIndex() == scene) out.push_back(go);
   }
   return out;
 }

@@ -157,7 +157,10 @@ void DestroyComponentNow(Component& c) {
   DisableComponent(c);
   if (ComponentAccess::awoken(c)) SendOnDestroy(c);
   if (c.isDestroyed()) return;
-  if (GameObject* go = c.ownerUnchecked()) std::erase(GameObjectAccess::components(*go), &c);
+  if (GameObject* go = c.ownerUnchecked()) {
+    std::erase(GameObjectAccess::components(*go), &c);
+    GameObjectAccess::ComponentsChanged(*go);
+  }
   TeardownComponent(c);
 }
 

@@ -12,6 +12,7 @@ Vector3 DivideScale(Vector3 v, Vector3 s) { return Vector3(SafeDivide(v.x, s.x),
 }  // namespace
 
 std::uint64_t Transform::writeCount_ = 0;
+std::uint64_t Transform::parentingCount_ = 0;
 
 void Transform::MarkChanged() {
   writeCount_ += 1;
@@ -125,6 +126,7 @@ void Transform::SetParentInternal(Transform* p, bool worldPositionStays, int sib
   if (parent_ != p) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = p;
+    parentingCount_ += 1;
     if (p) {
       if (siblingIndex < 0 || siblingIndex > static_cast<int>(p->children_.size())) {
         p->children_.push_back(this);

@@ -62,6 +62,8 @@ struct ObjectAccess {
 struct GameObjectAccess {
   static GameObject* New(std::string name) { return new GameObject(std::move(name)); }
   static std::vector<Component*>& components(GameObject& g) { return g.components_; }
+  // Call after adding to or removing from components(g).
+  static void ComponentsChanged(GameObject& g) { g.ForgetComponentLookups(); }
   static Transform*& transform(GameObject& g) { return g.transform_; }
   static bool& activeSelf(GameObject& g) { return g.activeSelf_; }
   static bool& activeInHierarchy(GameObject& g) { return g.activeInHierarchy_; }
@@ -87,6 +89,7 @@ struct ComponentAccess {
 struct TransformAccess {
   static void Attach(Transform& t, Transform& parent) {
     t.parent_ = &parent;
+    Transform::parentingCount_ += 1;
     t.worldVersion_ = 0;
     parent.children_.push_back(&t);
   }

@@ -122,6 +122,10 @@ void ParticleSystem::Clear(bool withChildren) {
 void ParticleSystem::Spawn(int count) {
   const int room = mainSettings.maxParticles - particleCount();
   const int n = std::min(count, room);
+  if (n <= 0) return;
+  // Room for the most this system can hold, taken once rather than grown emission by emission.
+  if (particles_.capacity() < static_cast<std::size_t>(mainSettings.maxParticles))
+    particles_.reserve(std::min<std::size_t>(static_cast<std::size_t>(mainSettings.maxParticles), 4096));
   for (int i = 0; i < n; ++i) particles_.push_back(mainSettings.startLifetime);
 }
 

@@ -1,5 +1,6 @@
 #include <array>
 #include <map>
+#include <memory>
 #include <memory_resource>
 #include <optional>
 #include <vector>
@@ -15,11 +16,12 @@ namespace {
 constexpr float kTouchDistance = 0.01f;
 
 struct Touch {
+  explicit Touch(std::pmr::memory_resource* pool) : contacts(pool) {}
   ColliderNode* first = nullptr;
   ColliderNode* second = nullptr;
   bool trigger = false;
-  bool wantsContacts = false;          // some receiver of either side handles collision messages
-  std::vector<ContactPoint> contacts;  // normals toward `first`
+  bool wantsContacts = false;               // some receiver of either side handles collision messages
+  std::pmr::vector<ContactPoint> contacts;  // normals toward `first`
   btVector3 impulse{0, 0, 0};
 };
 
@@ -79,9 +81,11 @@ Vector3 VelocityOf(const ColliderNode* n) {
   return FromBt(n->body->preStepVelocity);
 }
 
-Collision MakeCollision(const Ref<Collider>& self, const Ref<Collider>& other, const Touch* touch, bool selfIsFirst) {
-  Collision col;
+void FillCollision(Collision& col, const Ref<Collider>& self, const Ref<Collider>& other, const Touch* touch,
+                   bool selfIsFirst) {
   Collider& o = *other.get();
+  col.contacts.clear();
+  col.relativeVelocity = col.impulse = Vector3(0.0f, 0.0f, 0.0f);
   col.collider = other;
   col.rigidbody = o.attachedRigidbody();
   col.gameObject = o.gameObject();
@@ -97,8 +101,29 @@ Collision MakeCollision(const Ref<Collider>& self, const Ref<Collider>& other, c
     col.impulse = FromBt(touch->impulse * sign);
     col.relativeVelocity = VelocityOf(PhysicsAccess::Node(o)) - VelocityOf(PhysicsAccess::Node(*self.get()));
   }
-  return col;
 }
+
+// Collision messages are filled into kept objects, one per nesting level (a receiver may step the
+// physics), so that a lasting contact allocates nothing once its contact list has grown.
+struct CollisionScratch {
+  std::vector<std::unique_ptr<Collision>> levels;
+  std::size_t depth = 0;
+};
+CollisionScratch& Scratch() {
+  static CollisionScratch s;
+  return s;
+}
+struct ScratchLevel {
+  explicit ScratchLevel(CollisionScratch& scratch) : s(scratch) {
+    if (s.levels.size() <= s.depth) s.levels.push_back(std::make_unique<Collision>());
+    col = s.levels[s.depth++].get();
+  }
+  ~ScratchLevel() { --s.depth; }
+  ScratchLevel(const ScratchLevel&) = delete;
+  ScratchLevel& operator=(const ScratchLevel&) = delete;
+  CollisionScratch& s;
+  Collision* col;
+};
 
 void Call(MonoBehaviour& mb, bool trigger, Kind kind, Collider& other, Collision* col) {
   const char* name = MessageName(trigger, kind);
@@ -120,8 +145,12 @@ bool SendSide(const Ref<Collider>& self, const Ref<Collider>& other, bool trigge
               bool selfIsFirst, std::pmr::memory_resource* pool) {
   if (!InWorld(self) || !InWorld(other)) return false;
   if (!HasReceiver(*self.get(), MessageBit(trigger, kind))) return true;
-  std::optional<Collision> col;
-  if (!trigger) col = MakeCollision(self, other, touch, selfIsFirst);
+  ScratchLevel level(Scratch());
+  Collision* col = nullptr;
+  if (!trigger) {
+    col = level.col;
+    FillCollision(*col, self, other, touch, selfIsFirst);
+  }
   for (GameObject* go : Receivers(*self.get())) {
     if (!go->activeInHierarchy()) continue;
     std::pmr::vector<Ref<MonoBehaviour>> targets(pool);
@@ -131,7 +160,7 @@ bool SendSide(const Ref<Collider>& self, const Ref<Collider>& other, bool trigge
       MonoBehaviour* mb = t.get();
       if (!mb || mb->isMarkedForDestroy()) continue;
       if (!InWorld(self) || !InWorld(other)) return false;
-      Call(*mb, trigger, kind, *other.get(), col ? &*col : nullptr);
+      Call(*mb, trigger, kind, *other.get(), col);
     }
   }
   return true;
@@ -158,7 +187,7 @@ void PhysicsWorld::SendMessages() {
       if (trigger && c0->trigger != c1->trigger) zeroFirst = c0->trigger;
       ColliderNode* first = zeroFirst ? c0 : c1;
       ColliderNode* second = zeroFirst ? c1 : c0;
-      Touch& touch = current[PairKey{first->sequence, second->sequence, trigger}];
+      Touch& touch = current.try_emplace(PairKey{first->sequence, second->sequence, trigger}, &messagePool_).first->second;
       if (!touch.first && !trigger)
         touch.wantsContacts = HasReceiver(*first->collider, kCollisionMessages) || HasReceiver(*second->collider, kCollisionMessages);
       touch.first = first;

@@ -69,7 +69,17 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
       : rules(r), from(from), to(to), all(all) {
     m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
   }
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return rules.Candidate(proxy); }
+  // A ray never hits a convex collider it starts in: a collider, or a body whose every admitted
+  // collider holds the start, is left out before the narrow phase.
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!rules.Candidate(proxy)) return false;
+    const ObjectTag* tag = TagOf(proxy);
+    if (tag->collider) return !StartsInside(*tag->collider);
+    for (const ColliderNode* c : tag->body->children)
+      if (c && rules.Admit(*c) && !StartsInside(*c)) return true;
+    return false;
+  }
+  bool StartsInside(const ColliderNode& c) const { return c.convex && c.ContainsWorldPoint(from, ShapeWorldPose(c)); }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     ColliderNode* c = PhysicsWorld::Resolve(r.m_collisionObject, ChildOrTriangle(r.m_localShapeInfo));
     if (!c || !rules.Admit(*c)) return m_closestHitFraction;

@@ -107,12 +107,17 @@ void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& b) {
       .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups_);
 }
 
+namespace {
+const std::vector<Component*> kNoComponents;
+}  // namespace
+
 GroupState GroupStateOf(const GameObject& go) {
   GroupState s;
   const GameObject* o = &go;
   while (o) {
     bool stop = false;
-    for (Component* c : o->components()) {
+    // The cached lookup says whether the object has any group before the casts over its components.
+    for (Component* c : o->FirstComponent<CanvasGroup>() ? o->components() : kNoComponents) {
       auto* g = dynamic_cast<CanvasGroup*>(c);
       if (!g) continue;
       s.alpha *= g->alpha();

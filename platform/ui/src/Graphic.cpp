@@ -112,6 +112,19 @@ CanvasRenderer& Graphic::canvasRenderer() const {
 }
 
 Ref<Canvas> Graphic::canvas() const {
+  const std::uint64_t parenting = Transform::parentingCount(), objects = detail::ObjectSetVersion();
+  if (parenting != firstCanvasParenting_ || objects != firstCanvasObjects_) {
+    firstCanvas_ = {};
+    firstCanvasFound_ = false;
+    for (const Transform* t = &transform(); t && !firstCanvasFound_; t = t->parentUnchecked()) {
+      firstCanvas_ = detail::OwnerObject(*t).GetComponent<Canvas>();
+      firstCanvasFound_ = static_cast<bool>(firstCanvas_);
+    }
+    firstCanvasParenting_ = parenting;
+    firstCanvasObjects_ = objects;
+  }
+  if (!firstCanvasFound_) return {};
+  if (firstCanvas_ && firstCanvas_->enabled()) return firstCanvas_;
   for (const Transform* t = &transform(); t; t = t->parentUnchecked())
     if (auto c = detail::OwnerObject(*t).GetComponent<Canvas>(); c && c->enabled()) return c;
   return {};
@@ -121,8 +134,12 @@ Ref<Texture> Graphic::mainTexture() const { return Texture2D::whiteTexture(); }
 
 bool Graphic::isDirty() const {
   if (verticesDirty_ || materialDirty_) return true;
-  auto* rt = dynamic_cast<const RectTransform*>(&transform());
-  return rt && !(rt->rect() == builtRect_);
+  // The same once-resolved rect transform as the raycast's.
+  if (!raycastRectResolved_) {
+    raycastRect_ = dynamic_cast<const RectTransform*>(&transform());
+    raycastRectResolved_ = true;
+  }
+  return raycastRect_ && !(raycastRect_->rect() == builtRect_);
 }
 
 void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha) {

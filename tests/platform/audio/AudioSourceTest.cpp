@@ -49,6 +49,47 @@ TEST_F(AudioTest, PlayRunsThroughTheClipOnUnscaledTimeWhilePaused) {
   EXPECT_EQ(AudioRecorder::Count(AudioEventKind::End, "engine"), 1);
 }
 
+// A long session plays far more sounds than the log keeps: it holds the latest, oldest first.
+TEST_F(AudioTest, TheRecorderKeepsTheLatestEventsInABoundedLog) {
+  std::vector<AudioParseProblem> problems;
+  Ref<AudioMixer> mixer = AudioMixer::FromJson(nlohmann::json::parse(R"({ "format": 1, "default": "Normal",
+      "snapshots": [ { "name": "Normal", "parameters": {} }, { "name": "Paused", "parameters": {} } ] })"),
+      "main", problems);
+  ASSERT_TRUE(mixer);
+  mixer->FindSnapshot("Paused")->TransitionTo(0.0f);
+  Ref<GameObject> parent = Spawn("Rig");
+  Ref<AudioSource> s = Source();
+  s->transform().SetParent(Ref<Transform>(&parent->transform()), false);
+  std::vector<Ref<AudioClip>> clips;
+  for (int i = 0; i < 3; ++i) clips.push_back(Clip(("c" + std::to_string(i)).c_str(), 0.1f));
+  const std::size_t total = AudioEventLog::kCapacity * 2 + 5;
+  for (std::size_t i = 0; i < total; ++i) s->PlayOneShot(clips[i % 3], 1.0f);
+  const AudioEventLog& log = AudioRecorder::events();
+  ASSERT_EQ(log.size(), AudioEventLog::kCapacity);
+  EXPECT_EQ(log.endNumber(), total + 1);
+  EXPECT_EQ(log.firstNumber(), total + 1 - AudioEventLog::kCapacity);
+  std::size_t walked = 0;
+  for (const AudioEventRecord& e : log) walked += e.kind == AudioEventKind::OneShot ? 1 : 0;
+  EXPECT_EQ(walked, AudioEventLog::kCapacity);
+  // The mix a mixer moved to outlives the dropped events.
+  ASSERT_EQ(AudioRecorder::lastSnapshots().size(), 1u);
+  EXPECT_EQ(AudioRecorder::lastSnapshots()[0].source, "main");
+  EXPECT_EQ(AudioRecorder::lastSnapshots()[0].clip, "Paused");
+  for (std::size_t i : {std::size_t{0}, std::size_t{1}, AudioEventLog::kCapacity - 1}) {
+    const std::size_t call = total - AudioEventLog::kCapacity + i;
+    EXPECT_EQ(log[i].clip, "c" + std::to_string(call % 3)) << i;
+    EXPECT_EQ(log[i].source, "Rig/Speaker") << i;
+  }
+  EXPECT_EQ(AudioRecorder::Count(AudioEventKind::OneShot), static_cast<int>(AudioEventLog::kCapacity));
+  AudioRecorder::Clear();
+  EXPECT_TRUE(AudioRecorder::events().empty());
+  EXPECT_EQ(AudioRecorder::events().endNumber(), 0u);
+  EXPECT_TRUE(AudioRecorder::lastSnapshots().empty());
+  s->PlayOneShot(clips[1], 1.0f);
+  ASSERT_EQ(AudioRecorder::events().size(), 1u);
+  EXPECT_EQ(AudioRecorder::events()[0].clip, "c1");
+}
+
 TEST_F(AudioTest, PitchShortensAndLoopKeepsPlaying) {
   Ref<AudioSource> fast = Source(Clip("a", 1.0f));
   Ref<AudioSource> looped = Source(Clip("b", 0.5f));

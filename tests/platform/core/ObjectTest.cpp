@@ -172,6 +172,45 @@ TEST_F(ObjectTest, RequiredComponentsAreAddedAndMultiplesRefused) {
   ExpectErrors(2);
 }
 
+// GetComponent keeps its recent answers by type: each must follow the components added and removed
+// since, also when more types are asked for than it keeps.
+TEST_F(ObjectTest, GetComponentFollowsAddedAndRemovedComponents) {
+  Ref<GameObject> go = Spawn("go");
+  Ref<GameObject> other = Spawn("other");
+  EXPECT_FALSE(go->GetComponent<Body>());
+  EXPECT_FALSE(go->GetComponent<MonoBehaviour>());
+  Ref<Holder> holder = go->AddComponent<Holder>();
+  Ref<Body> body = go->AddComponent<Body>();
+  Ref<Body> otherBody = other->AddComponent<Body>();
+  EXPECT_TRUE(go->GetComponent<Body>() == body);
+  EXPECT_TRUE(go->GetComponent<MonoBehaviour>() == holder);
+  const Ref<Transform> transform(&go->transform());
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_TRUE(go->GetComponent<Component>() == transform);
+    EXPECT_TRUE(go->GetComponent<Transform>() == transform);
+    EXPECT_TRUE(go->GetComponent<Behaviour>() == holder);
+    EXPECT_TRUE(go->GetComponent<MonoBehaviour>() == holder);
+    EXPECT_TRUE(go->GetComponent<Holder>() == holder);
+    EXPECT_TRUE(go->GetComponent<Body>() == body);
+    EXPECT_FALSE(go->GetComponent<Probe>());
+    EXPECT_FALSE(go->GetComponent<Receiver>());
+    EXPECT_FALSE(go->GetComponent<NeedsBody>());
+    EXPECT_TRUE(other->GetComponent<Body>() == otherBody);
+  }
+  Object::DestroyImmediate(holder);
+  EXPECT_FALSE(go->GetComponent<Holder>());
+  EXPECT_TRUE(go->GetComponent<MonoBehaviour>() == body);
+  Ref<Receiver> receiver = go->AddComponent<Receiver>();
+  EXPECT_TRUE(go->GetComponent<Receiver>() == receiver);
+  EXPECT_TRUE(go->GetComponent<MonoBehaviour>() == body);
+  Object::Destroy(body);
+  StepFrame(0.02);
+  EXPECT_FALSE(go->GetComponent<Body>());
+  EXPECT_TRUE(go->GetComponent<MonoBehaviour>() == receiver);
+  EXPECT_TRUE(other->GetComponent<Body>() == otherBody);
+}
+
 TEST_F(ObjectTest, RegisteringANameTwiceIsAnError) {
   EXPECT_THROW(engine().types().Register<Body>("Body"), EngineError);
   EXPECT_EQ(engine().types().Find("Receiver")->FindMethod("Scale")->parameterCount, 1);

@@ -30,6 +30,37 @@ TEST_F(GraphicTest, ImageQuadOrderFillClampAndModifier) {
   EXPECT_FLOAT_EQ(img->canvasRenderer().vertices()[2].position.x, -25.0f);
 }
 
+// The canvas a graphic belongs to is remembered: it must follow re-parenting, canvases added and
+// removed above, and a canvas switched off.
+TEST_F(GraphicTest, CanvasFollowsTheHierarchyAndTheCanvasesAbove) {
+  Ref<GameObject> outer = MakeCanvas();
+  Ref<GameObject> panel = Rect("Panel", outer);
+  auto img = MakeImage("Img", panel, {0, 0}, {10, 10});
+  const Ref<ui::Canvas> outerCanvas = outer->GetComponent<ui::Canvas>();
+  EXPECT_TRUE(img->canvas() == outerCanvas);
+
+  Ref<ui::Canvas> panelCanvas = panel->AddComponent<ui::Canvas>();
+  EXPECT_TRUE(img->canvas() == panelCanvas);
+  panelCanvas->set_enabled(false);
+  EXPECT_TRUE(img->canvas() == outerCanvas);
+  panelCanvas->set_enabled(true);
+  EXPECT_TRUE(img->canvas() == panelCanvas);
+
+  Ref<GameObject> other = Rect("Other");
+  const Ref<ui::Canvas> otherCanvas = other->AddComponent<ui::Canvas>();
+  img->transform().SetParent(Ref<Transform>(&other->transform()), false);
+  EXPECT_TRUE(img->canvas() == otherCanvas);
+  img->transform().SetParent(Ref<Transform>(), false);
+  EXPECT_FALSE(img->canvas());
+  img->transform().SetParent(Ref<Transform>(&panel->transform()), false);
+  EXPECT_TRUE(img->canvas() == panelCanvas);
+
+  Object::DestroyImmediate(panelCanvas);
+  EXPECT_TRUE(img->canvas() == outerCanvas);
+  outerCanvas->set_enabled(false);
+  EXPECT_FALSE(img->canvas());
+}
+
 struct Flip : MonoBehaviour, ui::IMeshModifier {
   void ModifyMesh(ui::VertexHelper& vh) override {
     ui::UIVertex v;

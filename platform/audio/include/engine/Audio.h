@@ -165,10 +165,56 @@ struct AudioEventRecord {
   float transition = 0.0f;   // snapshot transition seconds
 };
 
-// Every audio call of the current engine, in call order.
+// The audio calls of the current engine in call order, the most recent kCapacity of them: a long
+// session keeps a bounded record, and a full log reuses the storage of the events it drops.
+class AudioEventLog {
+public:
+  static constexpr std::size_t kCapacity = 1024;
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const AudioEventRecord& operator[](std::size_t i) const { return slots_[(first_ + i) % kCapacity]; }  // 0: oldest
+  // Running numbers since the last Clear: [0] is event firstNumber(), the next one to come endNumber().
+  std::size_t firstNumber() const { return appended_ - count_; }
+  std::size_t endNumber() const { return appended_; }
+
+  class const_iterator {
+  public:
+    const_iterator(const AudioEventLog& log, std::size_t i) : log_(&log), i_(i) {}
+    const AudioEventRecord& operator*() const { return (*log_)[i_]; }
+    const AudioEventRecord* operator->() const { return &(*log_)[i_]; }
+    const_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
+  private:
+    const AudioEventLog* log_;
+    std::size_t i_;
+  };
+  const_iterator begin() const { return {*this, 0}; }
+  const_iterator end() const { return {*this, count_}; }
+
+  // The slot for a new event, the oldest one's when the log is full; its fields hold old values.
+  AudioEventRecord& Append();
+  // Makes the whole storage at once (at engine start), so that recording in a frame allocates nothing.
+  void Prepare();
+  void Clear() {
+    first_ = 0;
+    count_ = 0;
+    appended_ = 0;
+  }
+
+private:
+  std::vector<AudioEventRecord> slots_;
+  std::size_t first_ = 0, count_ = 0, appended_ = 0;
+};
+
 class AudioRecorder {
 public:
-  static const std::vector<AudioEventRecord>& events();
+  static const AudioEventLog& events();
+  // The latest snapshot event of each mixer, kept however long ago it was.
+  static const std::vector<AudioEventRecord>& lastSnapshots();
   static int Count(AudioEventKind kind, std::string_view clip = {});
   static void Clear();
 };

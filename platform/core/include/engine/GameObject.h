@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -15,6 +16,9 @@ class TypeInfo;
 enum class SendMessageOptions { RequireReceiver, DontRequireReceiver };
 
 namespace detail {
+// One address per requested component type, for the lookup cache of GameObject::GetComponent.
+template <class T>
+inline constexpr char kComponentTypeKey = 0;
 using ComponentFactory = Component* (*)();
 // Adds a component of the given C++ type (registered or not) and runs its lifecycle; null when refused.
 Component* AddComponentOfType(GameObject& go, std::type_index type, ComponentFactory make);
@@ -50,9 +54,7 @@ public:
 
   template <class T>
   Ref<T> GetComponent() const {
-    for (Component* c : components_)
-      if (T* t = dynamic_cast<T*>(c)) return Ref<T>(t);
-    return {};
+    return Ref<T>(FirstComponent<T>());
   }
   template <class T>
   std::vector<Ref<T>> GetComponents() const {
@@ -107,7 +109,21 @@ public:
 
   // Engine internals: components in component order (destroyed ones already removed).
   const std::vector<Component*>& components() const { return components_; }
+  // The first of components() that is a T (a destroyed one too), or null.
+  template <class T>
+  T* FirstComponent() const {
+    const void* key = &detail::kComponentTypeKey<T>;
+    for (const ComponentLookup& e : lookups_)
+      if (e.type == key) return static_cast<T*>(e.found);
+    T* found = nullptr;
+    for (Component* c : components_)
+      if ((found = dynamic_cast<T*>(c))) break;
+    lookups_[static_cast<std::size_t>(nextLookup_)] = ComponentLookup{key, found};
+    nextLookup_ = (nextLookup_ + 1) % kLookups;
+    return found;
+  }
   std::string path() const;  // "Root/Child/This"
+  void WritePath(std::string& out) const;  // path() into out, reusing its storage
 
 private:
   friend struct GameObjectAccess;
@@ -117,7 +133,21 @@ private:
   template <class F>
   bool VisitHierarchy(bool includeInactive, F&& visit) const;
 
+  // The answers of recent GetComponent calls by requested type (misses too): the dynamic casts over
+  // the component list are paid once per type until the list changes.
+  struct ComponentLookup {
+    const void* type = nullptr;
+    void* found = nullptr;  // the T* the cast gave, or null
+  };
+  static constexpr int kLookups = 8;
+  void ForgetComponentLookups() noexcept {
+    lookups_ = {};
+    nextLookup_ = 0;
+  }
+
   std::vector<Component*> components_;
+  mutable std::array<ComponentLookup, kLookups> lookups_{};
+  mutable int nextLookup_ = 0;
   Transform* transform_ = nullptr;
   std::string tag_ = "Untagged";
   int layer_ = 0;

@@ -89,6 +89,8 @@ public:
   std::uint64_t changeVersion() const { return changeVersion_; }
   // Grows with every transform write anywhere, so a reader can skip a scan when nothing moved.
   static std::uint64_t writeCount() { return writeCount_; }
+  // Grows whenever a transform changes parent, so a cache of what lies above an object knows when to look again.
+  static std::uint64_t parentingCount() { return parentingCount_; }
 
   // Engine internals.
   Transform* parentUnchecked() const { return parent_; }
@@ -101,6 +103,7 @@ protected:
 
 private:
   static std::uint64_t writeCount_;
+  static std::uint64_t parentingCount_;
   friend struct TransformAccess;
   void SetParentInternal(Transform* parent, bool worldPositionStays, int siblingIndex);
 

@@ -64,6 +64,11 @@ private:
   // A component's transform is fixed for its life: the rect transform is looked up once.
   mutable const RectTransform* raycastRect_ = nullptr;
   mutable bool raycastRectResolved_ = false;
+  // The first canvas above (itself included), enabled or not, as of the hierarchy and object set it
+  // was found in; canvas() walks on from there only when that one is disabled or destroyed.
+  mutable Ref<Canvas> firstCanvas_;
+  mutable bool firstCanvasFound_ = false;
+  mutable std::uint64_t firstCanvasParenting_ = ~0ull, firstCanvasObjects_ = ~0ull;
 };
 
 class MaskableGraphic : public Graphic {
