@@ -160,6 +160,9 @@ private:
                   (options_.dataDir / "project.json").string());
     }
     if (options_.unlockAll) PrefsBool::SetBool(texts::cloudkeys::kUnlockAll, true);
+    // A ride is a returning player's: the tutorial levels skip their lesson (run --scene plays it).
+    PrefsBool::SetBool(texts::cloudkeys::kTutorialOpeningSeen, true);
+    PrefsBool::SetBool(texts::cloudkeys::kTutorialLevel2Visited, true);
     // The persistent objects (game manager, challenge table, achievements) come up in the first scene.
     const std::string first = engine::ProjectSettings::Current().scenes.front();
     session_->Start(first);

@@ -19,6 +19,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "ui/HudController.h"
+#include "ui/tutorial/TutorialController.h"
 #include "world/BikeEffects.h"
 #include "world/camera/CameraCuts.h"
 #include "world/camera/CameraYawFollow.h"

@@ -10,8 +10,10 @@ A description holds "prefab" (the output name), "sprites" and "root", a tree of 
   text, font  label text and font size; color: "#RRGGBB[AA]"; sprite: resource name; align: label alignment
   alpha       canvas-group alpha of a panel; fill: fill amount of a filled image
   start       [x, y, alpha] start pose of a panel tween; steps: [[x, y, alpha, duration, delay, unscaled], ...]
-  components  extra components [{"type": T, "fields": {...}}]; a string "@Path/To/Node" in a field is a
-              reference to that node (path from the root's children); "@" alone is the root
+  components  extra components [{"type": T, "fields": {...}, "events": {...}}]; a string "@Path/To/Node" in
+              a field or an event is a reference to that node (path from the root's children); "@" alone is
+              the root; "@Path#Type" names that node's component of the type
+  raycast     false: a label or image that touches pass through
   repeat      number of copies of the node; "{i}" counts from 1
   active      false to start inactive; children: nodes below
 Sprites: {"name": N, "size": S, "color": C, "shape": "square" | "disc" | "ring"}; "{w}" and "{l}" in a name
@@ -95,9 +97,12 @@ class Builder:
                 fields["color"] = rgba(n["color"], where)
             if "align" in n:
                 fields["alignment"] = n["align"]
+            if n.get("raycast", True) is False:
+                fields["raycastTarget"] = False
             comps += [{"type": "CanvasRenderer"}, {"type": "TextMeshProUGUI", "fields": fields}]
         elif kind in ("image", "button"):
-            fields = {"color": rgba(n.get("color", "#FFFFFF"), where), "raycastTarget": kind == "button"}
+            fields = {"color": rgba(n.get("color", "#FFFFFF"), where),
+                      "raycastTarget": kind == "button" or n.get("raycast", False) is True}
             if "sprite" in n:
                 fields["sprite"] = "resources/" + n["sprite"]
             if "fill" in n:
@@ -133,9 +138,11 @@ class Builder:
 
     def resolve(self, value, where):
         if isinstance(value, str) and value.startswith("@"):
-            target = value[1:]
+            target, _, component = value[1:].partition("#")
             if target not in self.paths:
                 raise UiError(f"{where}: reference to unknown node '{target}'")
+            if component:
+                return {"ref": self.paths[target], "component": component}
             return {"ref": self.paths[target]}
         if isinstance(value, list):
             return [self.resolve(v, where) for v in value]
@@ -145,8 +152,9 @@ class Builder:
 
     def finish(self):
         for comp, where in self.pending:
-            if "fields" in comp:
-                comp["fields"] = self.resolve(comp["fields"], f"{where}: {comp['type']}")
+            for part in ("fields", "events"):
+                if part in comp:
+                    comp[part] = self.resolve(comp[part], f"{where}: {comp['type']}")
 
 
 def build_prefab(desc):

@@ -4,9 +4,12 @@
 #include "core/GameManager.h"
 #include "core/GameTexts.h"
 #include "engine/GameObject.h"
+#include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/ui/Selectable.h"
 #include "ui/LevelMenuController.h"
 #include "ui/ScreenGroups.h"
+#include "ui/tween/SimpleTweens.h"
 
 void HudController::Start() {
   if (auto found = engine::FindComponent<CrashDetector>(texts::objects::kBikeRoot)) crashDetector = found;
@@ -75,33 +78,48 @@ void HudController::Reflect(engine::TypeBuilder<HudController>& type) {
       .Method("ShowTrickText", &HudController::ShowTrickText)
       .Method("PostMessage", &HudController::PostMessage)
       .Method("PopChallengeIcon", &HudController::PopChallengeIcon)
-      .Method("PopChallengeIconOnce", &HudController::PopChallengeIconOnce);
+      .Method("PopChallengeIconOnce", &HudController::PopChallengeIconOnce)
+      .Field("ButtonsSlide", &HudController::ButtonsSlide)
+      .Method("SetGameState", &HudController::SetGameState)
+      .Method("FadeHudIn", &HudController::FadeHudIn)
+      .Method("FadeHudOut", &HudController::FadeHudOut)
+      .Method("LoadTutorialLevel1", &HudController::LoadTutorialLevel1)
+      .Method("LoadTutorialLevel2", &HudController::LoadTutorialLevel2);
 }
 
-void TutorialController::OnSteerInput() { steerTipShown = true; }
+void HudController::SetGameState(int state) { GameManager::Instance()->GameState = state; }
 
-void TutorialController::OnTrickInput() { TrickTipShown = true; }
+void HudController::FadeHudIn() {}
 
-void TutorialController::OnTrickInputAgain() {
-  if (TrickTipShown) TrickTipAgainShown = true;
+void HudController::FadeHudOut() {}
+
+void HudController::LoadTutorialLevel1() {
+  GameManager::Instance()->ReturnToLevelMenu = false;
+  engine::Time::set_timeScale(1.0f);
+  engine::SceneManager::LoadScene(texts::scenes::kTutorialLevel1);
 }
 
-void TutorialController::DismissStartTip() { startTipDismissed = true; }
-
-void TutorialController::OnAirTrickTip() { ++airTrickTips; }
-
-void TutorialController::Reflect(engine::TypeBuilder<TutorialController>& type) {
-  type.Field("IsFirstLevel", &TutorialController::IsFirstLevel)
-      .Field("LessonActive", &TutorialController::LessonActive)
-      .Method("OnSteerInput", &TutorialController::OnSteerInput)
-      .Method("OnTrickInput", &TutorialController::OnTrickInput)
-      .Method("OnTrickInputAgain", &TutorialController::OnTrickInputAgain)
-      .Method("DismissStartTip", &TutorialController::DismissStartTip)
-      .Method("OnAirTrickTip", &TutorialController::OnAirTrickTip);
+void HudController::LoadTutorialLevel2() {
+  GameManager::Instance()->ReturnToLevelMenu = false;
+  engine::Time::set_timeScale(1.0f);
+  engine::SceneManager::LoadScene(texts::scenes::kTutorialLevel2);
 }
 
-void LevelHintPanel::ShowTrickZoneHint() { ++trickZoneHints; }
+void DelayedInteractable::Set(bool interactable, float delay) {
+  targetInteractable = interactable;
+  StopCoroutine("SetRoutine");
+  if (delay <= 0.0f) {
+    if (auto s = GetComponent<engine::ui::Selectable>()) s->set_interactable(interactable);
+  } else {
+    StartCoroutine("SetRoutine", delay);
+  }
+}
 
-void LevelHintPanel::Reflect(engine::TypeBuilder<LevelHintPanel>& type) {
-  type.Method("ShowTrickZoneHint", &LevelHintPanel::ShowTrickZoneHint);
+engine::Coroutine DelayedInteractable::SetRoutine(float delay) {
+  co_yield engine::WaitForSecondsRealtime{delay};
+  if (auto s = GetComponent<engine::ui::Selectable>()) s->set_interactable(targetInteractable);
+}
+
+void DelayedInteractable::Reflect(engine::TypeBuilder<DelayedInteractable>& type) {
+  type.CoroutineMethod("SetRoutine", &DelayedInteractable::SetRoutine);
 }

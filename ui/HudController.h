@@ -1,12 +1,14 @@
 #pragma once
 #include <string>
 
+#include "engine/Coroutine.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Reflection.h"
 
 class CrashDetector;
 class LevelMenuController;
 class PauseMenu;
+class UISlideIn;
 
 // The HUD's run-flow steps that the bike's run hub and crash call.
 class HudController : public engine::MonoBehaviour {
@@ -41,35 +43,24 @@ public:
   void PopChallengeIcon();
   void PopChallengeIconOnce();
 
+  // The run-flow steps the tutorial uses.
+  engine::Ref<UISlideIn> ButtonsSlide;
+  void SetGameState(int state);
+  void FadeHudIn();
+  void FadeHudOut();
+  void LoadTutorialLevel1();
+  void LoadTutorialLevel2();
+
   static void Reflect(engine::TypeBuilder<HudController>& type);
 };
 
-// The tutorial's flags and tip steps that the player input and the run hub use.
-class TutorialController : public engine::MonoBehaviour {
+// A selectable whose interactable state is set now or after a real-time delay.
+class DelayedInteractable : public engine::MonoBehaviour {
 public:
-  bool IsFirstLevel = false;
-  bool LessonActive = false;
-  bool TrickTipShown = false;
-  bool TrickTipAgainShown = false;
-  bool steerTipShown = false;
-  bool startTipDismissed = false;
-  int airTrickTips = 0;
+  bool targetInteractable = false;
 
-  void OnSteerInput();
-  void OnTrickInput();
-  void OnTrickInputAgain();
-  void DismissStartTip();
-  void OnAirTrickTip();
+  void Set(bool interactable, float delay);
+  engine::Coroutine SetRoutine(float delay);
 
-  static void Reflect(engine::TypeBuilder<TutorialController>& type);
-};
-
-// The level hint banner on the HUD canvas; the trick zone asks it for its hint after a bad take-off.
-class LevelHintPanel : public engine::MonoBehaviour {
-public:
-  int trickZoneHints = 0;
-
-  void ShowTrickZoneHint();
-
-  static void Reflect(engine::TypeBuilder<LevelHintPanel>& type);
+  static void Reflect(engine::TypeBuilder<DelayedInteractable>& type);
 };

@@ -13,6 +13,8 @@
 #include "ui/hud/HudWidgets.h"
 #include "ui/menu/CompletionCounter.h"
 #include "ui/menu/MainMenu.h"
+#include "ui/tutorial/LevelHintPanel.h"
+#include "ui/tutorial/TutorialController.h"
 #include "ui/tween/PanelTween.h"
 #include "ui/tween/PanelTweenSet.h"
 #include "ui/tween/ScrollSnap.h"
@@ -21,6 +23,7 @@
 void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<HudController>("HudController");
   registry.Register<TutorialController>("TutorialController");
+  registry.Register<DelayedInteractable>("DelayedInteractable");
 
   // The tween kit of the screens.
   RegisterPanelTweenStep(registry);

@@ -32,6 +32,9 @@ public:
         tricks ? std::filesystem::path(STUNTBIKE_DATA_DIR) / "scripts" / "tricks_1-1.jsonl" : std::filesystem::path();
     session_ = std::make_unique<Session>(options_, 1, script, quiet_);
     if (tricks) PrefsBool::SetBool(texts::cloudkeys::kUnlockAll, true);
+    // A returning player's ride: the tutorial levels skip their lesson.
+    PrefsBool::SetBool(texts::cloudkeys::kTutorialOpeningSeen, true);
+    PrefsBool::SetBool(texts::cloudkeys::kTutorialLevel2Visited, true);
     // The persistent objects come from the first scene, as in the game.
     session_->Start(engine::ProjectSettings::Current().scenes.front());
     session_->RunFrame();

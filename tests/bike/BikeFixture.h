@@ -45,6 +45,7 @@
 #include "engine/vcam/Cinemachine.h"
 #include "support/EngineFixture.h"
 #include "ui/HudController.h"
+#include "ui/tutorial/LevelHintPanel.h"
 #include "ui/UiTypes.h"
 #include "world/BikeEffects.h"
 #include "world/camera/CameraCuts.h"
@@ -199,6 +200,11 @@ protected:
     auto canvasGo = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>("HudCanvas");
     canvasGo->AddComponent<engine::ui::Canvas>();
     hints = canvasGo->AddComponent<LevelHintPanel>();
+    auto bannerGo = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>("HintBanner");
+    bannerGo->transform().SetParent(engine::Ref<engine::Transform>(&canvasGo->transform()), false);
+    hints->BannerText = bannerGo->AddComponent<engine::TextMeshProUGUI>();
+    hints->HintTexts.assign(LevelHintPanel::kHintCount, "hint");
+    hints->set_enabled(false);  // no game manager here: the banner stays as it is
     canvasGo->SetActive(false);
     popup = canvasGo->AddComponent<TrickPopup>();
     for (int i = 0; i < 4; ++i) {
