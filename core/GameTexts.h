@@ -98,6 +98,7 @@ inline constexpr std::array<std::string_view, 13> kRagdollParts = {
 inline constexpr std::string_view kRagdollAttached = "RagdollAttached";
 inline constexpr std::string_view kBikeModel = "BikeModel";
 inline constexpr std::string_view kHudCanvas = "HudCanvas";
+inline constexpr std::string_view kLevelMenu = "LevelMenu";
 inline constexpr std::string_view kTrickPrompt = "TrickPrompt";
 // Children of trick surfaces and trick zones that mark the ends of their segment.
 inline constexpr std::string_view kStartMarker = "Start";
@@ -128,6 +129,8 @@ inline constexpr std::string_view kRestart = "Restart";
 
 namespace resources {
 inline constexpr std::string_view kChallengeTable = "data/challenges";
+// Unlock card pictures: the prefix before a message record's picture name.
+inline constexpr std::string_view kCardPictures = "cards/";
 inline constexpr std::array<std::string_view, 5> kMedalSprites = {
     "medals/medal_1", "medals/medal_2", "medals/medal_3", "medals/medal_4", "medals/medal_none"};
 }  // namespace resources
@@ -221,6 +224,9 @@ inline constexpr std::string_view kSurfaceBadTakeOff = "TrickSurface: bad take-o
 inline constexpr std::string_view kZoneScaled = "TrickZone: scale is not 1";
 inline constexpr std::string_view kNoTrickLevels = "ComboScorer: trick has no levels";
 inline constexpr std::string_view kComboScorerMessage = "ComboScorer: message";
+inline constexpr std::string_view kNoUnlockMessage = ": no unlock message at index ";
+inline constexpr std::string_view kCardNoNextPage = "MessageCard: this card has no next page";
+inline constexpr std::string_view kCardUnsupportedPages = "MessageCard: a second page needs a picture";
 }  // namespace logs
 
 // Texts the combo scorer shows on the HUD.
