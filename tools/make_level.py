@@ -686,7 +686,7 @@ def tutorial_entries(desc, profile):
             "transform": {"position": point({"p": cam["cameras"]}, "p", f"{where}: camera {i + 1}")},
             "components": [{"type": "CinemachineVirtualCamera", "fields": {"Priority": 0, "m_Lens": {"FieldOfView": 50}}},
                            {"type": "CinemachineComposer", "fields": {"m_ScreenX": 0.5, "m_ScreenY": 0.5}},
-                           {"type": "VirtualCameraTargets", "fields": {"LookAtName": "BikeFollow"}}],
+                           {"type": "VirtualCameraTargets", "fields": {"LookAtName": "BikeFollow", "FollowName": "BikeFollow"}}],
             "children": []})
     objects.append({"id": guide_id, "name": "TutorialGuide", "components": [], "children": points})
     if "marker" in tut:

@@ -241,6 +241,9 @@ void TutorialController::ResumeAfterTrickTips() {
   Input->ShowRightStick();
   Hud->FadeHudIn();
   Bike->IsFinished = false;
+  // The steering lesson's trick played out while the bike hung at the stop point; left marked
+  // unfinished it would crash the rider at the next landing.
+  if (!Bike->IsTrickAnimating) Bike->IsTrickUnfinished = false;
   TrickSummaryTips->PlayStep(2);
   Challenges->ClearRunCompletions();
   Combo->ClearCombo();
@@ -362,6 +365,8 @@ void TutorialController::SetButton(const engine::Ref<DelayedInteractable>& butto
 }
 
 void TutorialController::SlideHudButtonsIn() {
+  // A HUD without a button strip has nothing to slide; the lesson goes on.
+  if (!Hud->ButtonsSlide) return;
   Hud->ButtonsSlide->SetStart();
   Hud->ButtonsSlide->SlideIn();
 }
