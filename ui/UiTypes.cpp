@@ -11,6 +11,7 @@
 #include "ui/ScreenFlash.h"
 #include "ui/ScreenGroups.h"
 #include "ui/hud/HudWidgets.h"
+#include "ui/hud/MessageCards.h"
 #include "ui/menu/CompletionCounter.h"
 #include "ui/menu/MainMenu.h"
 #include "ui/tutorial/HoldGauges.h"
@@ -21,6 +22,8 @@
 #include "ui/tween/PanelTweenSet.h"
 #include "ui/tween/ScrollSnap.h"
 #include "ui/tween/SimpleTweens.h"
+#include "ui/tutorial/HoldGauges.h"
+#include "ui/tutorial/TutorialHoldGauge.h"
 
 void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<HudController>("HudController");
@@ -91,4 +94,16 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<MainMenu>("MainMenu");
   registry.Register<MenuNavigator>("MenuNavigator");
   registry.Register<CompletionCounter>("CompletionCounter");
+
+  // Unlock cards.
+  registry.Register<MessageCardAnimated>("MessageCardAnimated");
+  registry.Register<MessageCard>("MessageCard");
+
+  // Hold gauges and the tutorial's gauge and triggers.
+  registry.Register<HoldGauge>("HoldGauge");
+  registry.Register<GaugeResetTrigger>("GaugeResetTrigger");
+  registry.Register<BehaviourToggle>("BehaviourToggle");
+  registry.Register<TutorialHoldGauge>("TutorialHoldGauge");
+  registry.Register<TutorialFinishTrigger>("TutorialFinishTrigger");
+  registry.Register<TutorialFailTrigger>("TutorialFailTrigger");
 }
