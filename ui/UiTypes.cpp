@@ -14,10 +14,8 @@
 #include "ui/hud/MessageCards.h"
 #include "ui/menu/CompletionCounter.h"
 #include "ui/menu/MainMenu.h"
-#include "ui/tutorial/HoldGauges.h"
 #include "ui/tutorial/LevelHintPanel.h"
 #include "ui/tutorial/TutorialController.h"
-#include "ui/tutorial/TutorialHoldGauge.h"
 #include "ui/tween/PanelTween.h"
 #include "ui/tween/PanelTweenSet.h"
 #include "ui/tween/ScrollSnap.h"
@@ -29,12 +27,6 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<HudController>("HudController");
   registry.Register<TutorialController>("TutorialController");
   registry.Register<DelayedInteractable>("DelayedInteractable");
-  registry.Register<TutorialHoldGauge>("TutorialHoldGauge");
-  registry.Register<TutorialFinishTrigger>("TutorialFinishTrigger");
-  registry.Register<TutorialFailTrigger>("TutorialFailTrigger");
-  registry.Register<HoldGauge>("HoldGauge");
-  registry.Register<GaugeResetTrigger>("GaugeResetTrigger");
-  registry.Register<BehaviourToggle>("BehaviourToggle");
 
   // The tween kit of the screens.
   RegisterPanelTweenStep(registry);

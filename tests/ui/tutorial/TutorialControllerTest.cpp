@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "bike/BikeState.h"
@@ -11,6 +13,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/vcam/Cinemachine.h"
 #include "ui/ColorThemes.h"
+#include "ui/HudController.h"
 #include "ui/UiGameFixture.h"
 #include "ui/tutorial/TutorialController.h"
 #include "ui/tutorial/TutorialHoldGauge.h"
@@ -307,4 +310,11 @@ TEST_F(TutorialControllerTest, RestartsClearTheirFlagAndWaitWhileTheRunIsOn) {
   EXPECT_FALSE(PrefsBool::GetBool(texts::cloudkeys::kTutorialLevel2Visited));
   StepSeconds(1.5);
   EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), texts::scenes::kTutorialLevel2);
+}
+
+TEST(TutorialTool, ShippedTipCanvasIsWhatTheToolWrites) {
+  const std::filesystem::path root = std::filesystem::path(STUNTBIKE_SOURCE_DIR);
+  ASSERT_EQ(std::system("python3 --version > /dev/null 2>&1"), 0) << "python3 is needed to check the UI tool's output";
+  const std::string command = "python3 " + (root / "tools" / "make_ui.py").string() + " --check tutorial";
+  EXPECT_EQ(std::system(command.c_str()), 0);
 }

@@ -16,6 +16,7 @@
 #include "ui/HudController.h"
 #include "ui/UiGameFixture.h"
 #include "ui/tutorial/TutorialController.h"
+#include "ui/tween/PanelTween.h"
 #include "ui/tutorial/TutorialHoldGauge.h"
 
 namespace {
