@@ -16,7 +16,7 @@
 #include "engine/tween/Shortcuts.h"
 #include "ui/HudController.h"
 #include "ui/tutorial/TutorialController.h"
-#include "world/BikeEffects.h"
+#include "world/audio/BikeAudio.h"
 
 using engine::Mathf;
 using engine::Time;

@@ -18,7 +18,7 @@
 #include "engine/Time.h"
 #include "ui/HudController.h"
 #include "ui/tutorial/TutorialController.h"
-#include "world/BikeEffects.h"
+#include "world/audio/BikeAudio.h"
 
 using engine::Time;
 

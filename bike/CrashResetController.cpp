@@ -20,7 +20,9 @@
 #include "engine/Input.h"
 #include "ui/HudController.h"
 #include "ui/tutorial/TutorialController.h"
-#include "world/BikeEffects.h"
+#include "world/audio/BikeAudio.h"
+#include "world/effects/BikeParticles.h"
+#include "world/effects/BikeTrailEffects.h"
 #include "world/camera/CameraCuts.h"
 #include "world/camera/CameraYawFollow.h"
 
