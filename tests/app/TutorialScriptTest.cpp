@@ -123,4 +123,26 @@ TEST_F(TutorialScriptTest, TheShippedLessonOfTheFirstLevelPlaysThroughEveryTip) 
   for (const Seen& s : dump) EXPECT_FALSE(s.crashed) << "frame " << s.frame;
 }
 
+TEST_F(TutorialScriptTest, TheSecondLevelsFirstVisitRunsTheHoldLessonAtItsSlowMotionPoint) {
+  const auto dump = Play("1-2", fs::path(STUNTBIKE_DATA_DIR) / "scripts" / "tutorial_1-2.jsonl", 720);
+  ASSERT_FALSE(dump.empty());
+  const long slow = FirstShown(dump, "Slow motion! Hold the screen to steer through it.");
+  const long held = FirstShown(dump, "That's the timing!");
+  ASSERT_GT(slow, 0);
+  ASSERT_GT(held, slow);
+  EXPECT_TRUE(At(dump, slow).running);
+  EXPECT_FLOAT_EQ(At(dump, slow).timeScale, 0.001);
+  std::vector<double> scales;
+  for (const Seen& s : dump)
+    if (s.frame >= slow && s.frame <= held && (scales.empty() || scales.back() != s.timeScale)) scales.push_back(s.timeScale);
+  // Waiting, held, let go (frozen), held again, full (frozen for the tip's button).
+  EXPECT_EQ(scales, (std::vector<double>{0.001, 0.2, 0.0, 0.2, 0.0}));
+  EXPECT_EQ(FirstShown(dump, "Welcome to Stuntbike! Let's learn to ride."), -1);
+  const Seen& last = dump.back();
+  EXPECT_EQ(last.scene, "1-2");
+  EXPECT_EQ(last.timeScale, 1.0);
+  EXPECT_TRUE(last.tips.empty());
+  for (const Seen& s : dump) EXPECT_FALSE(s.crashed) << "frame " << s.frame;
+}
+
 }  // namespace
