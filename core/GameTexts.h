@@ -100,6 +100,8 @@ inline constexpr std::string_view kBikeModel = "BikeModel";
 inline constexpr std::string_view kHudCanvas = "HudCanvas";
 inline constexpr std::string_view kLevelMenu = "LevelMenu";
 inline constexpr std::string_view kTrickPrompt = "TrickPrompt";
+inline constexpr std::string_view kTutorialTip = "TutorialTip";
+inline constexpr std::string_view kPhotoCamera = "PhotoCamera";
 // Children of trick surfaces and trick zones that mark the ends of their segment.
 inline constexpr std::string_view kStartMarker = "Start";
 inline constexpr std::string_view kEndMarker = "End";
@@ -424,6 +426,15 @@ inline constexpr std::string_view kFinishTier2 = "Finish tier 2 to play tier 3";
 inline constexpr std::string_view kResultsBestPrefix = "Best ";
 inline constexpr std::string_view kCompletionSuffix = "%";
 }  // namespace uitexts
+
+// The HUD's texts around its numbers.
+namespace hudtexts {
+inline constexpr std::string_view kDistanceSuffix = "m";
+inline constexpr std::string_view kDistancePrefix = "";
+inline constexpr std::string_view kComboSeparator = " x";
+inline constexpr std::string_view kLevelPrefix = "Level ";
+inline constexpr std::string_view kTotalDistanceInitial = "0.0m";
+}  // namespace hudtexts
 
 namespace uiobjects {
 inline constexpr std::string_view kMainMenu = "MainMenu";

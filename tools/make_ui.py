@@ -8,7 +8,7 @@ A description holds "prefab" (the output name), "sprites" and "root", a tree of 
   at, size    anchored position and size delta [x, y]; anchor: center (default), stretch, bottom-left
   pivot       [x, y], default [0.5, 0.5]
   text, font  label text and font size; color: "#RRGGBB[AA]"; sprite: resource name; align: label alignment
-  alpha       canvas-group alpha of a panel; fill: fill amount of a filled image
+  alpha       canvas-group alpha of a panel; fill: fill amount of a filled image; material: an image's material
   start       [x, y, alpha] start pose of a panel tween; steps: [[x, y, alpha, duration, delay, unscaled], ...]
   components  extra components [{"type": T, "fields": {...}, "events": {...}}]; a string "@Path/To/Node" in
               a field or an event is a reference to that node (path from the root's children); "@" alone is
@@ -105,6 +105,8 @@ class Builder:
                       "raycastTarget": kind == "button" or n.get("raycast", False) is True}
             if "sprite" in n:
                 fields["sprite"] = "resources/" + n["sprite"]
+            if "material" in n:
+                fields["material"] = n["material"]
             if "fill" in n:
                 fields.update({"type": "Filled", "fillMethod": "Horizontal", "fillAmount": n["fill"]})
             comps += [{"type": "CanvasRenderer"}, {"type": "Image", "fields": fields}]

@@ -10,6 +10,7 @@
 #include "ui/MotionWidgets.h"
 #include "ui/ScreenFlash.h"
 #include "ui/ScreenGroups.h"
+#include "ui/SmallButtons.h"
 #include "ui/hud/HudWidgets.h"
 #include "ui/hud/MessageCards.h"
 #include "ui/menu/CompletionCounter.h"
@@ -26,7 +27,18 @@
 void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<HudController>("HudController");
   registry.Register<TutorialController>("TutorialController");
+
+  // Small buttons and scene helpers.
+  registry.Register<HoldConfirmButton>("HoldConfirmButton");
+  registry.Register<HoldFillButton>("HoldFillButton");
   registry.Register<DelayedInteractable>("DelayedInteractable");
+  registry.Register<ButtonLockOnStart>("ButtonLockOnStart");
+  registry.Register<ButtonLocker>("ButtonLocker");
+  registry.Register<PanelSwitch>("PanelSwitch");
+  registry.Register<SceneButtons>("SceneButtons");
+  registry.Register<FindByName>("FindByName");
+  registry.Register<GameCenterLogin>("GameCenterLogin");
+  registry.Register<EmptyComponentC>("EmptyComponentC");
 
   // The tween kit of the screens.
   RegisterPanelTweenStep(registry);

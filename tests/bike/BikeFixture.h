@@ -45,13 +45,8 @@
 #include "engine/vcam/Cinemachine.h"
 #include "support/EngineFixture.h"
 #include "ui/HudController.h"
-#include "ui/tutorial/LevelHintPanel.h"
 #include "ui/UiTypes.h"
-#include "world/audio/BikeAudio.h"
-#include "world/effects/BikeParticles.h"
-#include "world/effects/BikeTrailEffects.h"
-#include "world/effects/HapticFeedback.h"
-#include "world/effects/MaterialWear.h"
+#include "world/BikeEffects.h"
 #include "world/camera/CameraCuts.h"
 #include "world/camera/CameraModeSwitcher.h"
 #include "world/camera/CameraYawFollow.h"
@@ -59,6 +54,9 @@
 #include "world/props/DataMarkers.h"
 #include "world/zones/RunStateZones.h"
 #include "world/WorldTypes.h"
+#include "support/HudRig.h"
+#include "ui/tutorial/LevelHintPanel.h"
+#include "ui/tutorial/TutorialController.h"
 
 // The level's challenge tracking without a level behind it: the bike's calls land, the run reset counts.
 class ChallengeTrackingDouble : public ChallengeManager {
@@ -201,22 +199,11 @@ protected:
     hud = manager->AddComponent<HudController>();
     trickAnimator = manager->AddComponent<TrickAnimator>();
     tracking = manager->AddComponent<ChallengeTrackingDouble>();
-    auto canvasGo = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>("HudCanvas");
+    hudrig::Attach(*hud);
+    hints = hud->HintPanel;
+    popup = hud->TrickPopup;
+    auto canvasGo = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>("StickCanvas");
     canvasGo->AddComponent<engine::ui::Canvas>();
-    hints = canvasGo->AddComponent<LevelHintPanel>();
-    auto bannerGo = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>("HintBanner");
-    bannerGo->transform().SetParent(engine::Ref<engine::Transform>(&canvasGo->transform()), false);
-    hints->BannerText = bannerGo->AddComponent<engine::TextMeshProUGUI>();
-    hints->HintTexts.assign(LevelHintPanel::kHintCount, "hint");
-    hints->set_enabled(false);  // no game manager here: the banner stays as it is
-    canvasGo->SetActive(false);
-    popup = canvasGo->AddComponent<TrickPopup>();
-    for (int i = 0; i < 4; ++i) {
-      auto labelGo = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>("TrickLabel" + std::to_string(i + 1));
-      labelGo->transform().SetParent(engine::Ref<engine::Transform>(&canvasGo->transform()), false);
-      popup->labels[static_cast<std::size_t>(i)] = labelGo->AddComponent<engine::TextMeshProUGUI>();
-    }
-    canvasGo->SetActive(true);
     left = Stick(std::string(texts::objects::kStickLeft), canvasGo, true, engine::Vector3(200.0f, 200.0f, 0.0f));
     right = Stick(std::string(texts::objects::kStickRight), canvasGo, false, engine::Vector3(900.0f, 200.0f, 0.0f));
   }

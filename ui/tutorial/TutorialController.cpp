@@ -15,6 +15,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/vcam/Cinemachine.h"
 #include "ui/HudController.h"
+#include "ui/SmallButtons.h"
 #include "ui/tween/PanelTween.h"
 #include "ui/tween/SimpleTweens.h"
 

@@ -13,6 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "support/EngineFixture.h"
+#include "support/HudRig.h"
 #include "ui/LevelMenuController.h"
 #include "ui/hud/MessageCards.h"
 #include "ui/tween/PanelTween.h"
@@ -71,7 +72,7 @@ protected:
     card->FillImageA = UiWith<engine::ui::Image>("FillA");
     card->FillImageB = UiWith<engine::ui::Image>("FillB");
     card->Audio = Spawn<engine::AudioSource>("Audio");
-    menu = Spawn<LevelMenuController>("LevelMenu");
+    menu = hudrig::Menu(hudrig::Instance("LevelMenuCanvas", "prefabs/level_menu"));
     Step();
     return card;
   }
@@ -165,7 +166,7 @@ protected:
     for (int i = 0; i < 8; ++i) probe->Steps.push_back(PanelTweenStep{"", 1.0f, {static_cast<float>(i), 0, 0}});
     card->Steps = Spawn<UITweenGroup>("Steps");
     card->Steps->Tweens = {probe};
-    menu = Spawn<LevelMenuController>("LevelMenu");
+    menu = hudrig::Menu(hudrig::Instance("LevelMenuCanvas", "prefabs/level_menu"));
     Step();
   }
   float Page() {
