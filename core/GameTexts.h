@@ -106,7 +106,6 @@ inline constexpr std::string_view kPhotoCamera = "PhotoCamera";
 inline constexpr std::string_view kStartMarker = "Start";
 inline constexpr std::string_view kEndMarker = "End";
 inline constexpr std::string_view kSpeedFx = "SpeedFx";
-inline constexpr std::string_view kPhotoCamera = "PhotoCamera";
 inline constexpr std::string_view kPhotoHolder = "PhotoHolder";
 inline constexpr std::string_view kPhotoRider = "PhotoRider";
 inline constexpr std::string_view kPhotoBike = "PhotoBike";

@@ -8,6 +8,8 @@
 #include "core/ChallengeManager.h"
 #include "core/GameManager.h"
 #include "core/GameTexts.h"
+#include "core/PrefsBool.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Asset.h"
 #include "engine/GameObject.h"
 #include "engine/TMP_Text.h"
@@ -82,6 +84,12 @@ inline void Attach(HudController& hud) {
     auto game = go->AddComponent<GameManager>();
     game->Messages = {{std::string(texts::cloudkeys::kTier2Unlock), 3, "Tier 2 open", "", "", "", ""},
                       {std::string(texts::cloudkeys::kTier3Unlock), 6, "Tier 3 open", "", "", "", ""}};
+    // The sound switches are on, as the menu stores them at its first start.
+    for (std::string_view key : {texts::devicekeys::kEffectsSound, texts::devicekeys::kAmbientSound})
+      if (!engine::PlayerPrefs::HasKey(key)) PrefsBool::SetLocalBool(key, true);
+    // Every level has a name and a medal entry, as in the shipped table.
+    game->LevelNames.assign(texts::level::kLevelCount, "Level");
+    game->LevelMedals.assign(texts::level::kLevelCount, 4);
     go->SetActive(true);
   }
   if (!ChallengeDatabase::Instance()) engine::GameObject::Create("Database")->AddComponent<ChallengeDatabase>();

@@ -14,6 +14,7 @@
 #include "engine/SceneManager.h"
 #include "ui/ColorThemes.h"
 #include "ui/HudController.h"
+#include "ui/SmallButtons.h"
 #include "ui/UiGameFixture.h"
 #include "ui/tutorial/TutorialController.h"
 #include "ui/tween/PanelTween.h"
