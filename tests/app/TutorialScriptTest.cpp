@@ -78,8 +78,8 @@ protected:
   std::ostringstream out;
 };
 
-TEST_F(TutorialScriptTest, TheShippedLessonOfTheFirstLevelPlaysThroughEveryTip) {
-  const auto dump = Play("1-1", fs::path(STUNTBIKE_DATA_DIR) / "scripts" / "tutorial_1-1.jsonl", 1800);
+TEST_F(TutorialScriptTest, TheShippedLessonPlaysThroughBothTutorialLevels) {
+  const auto dump = Play("1-1", fs::path(STUNTBIKE_DATA_DIR) / "scripts" / "tutorial_1-1.jsonl", 2700);
   ASSERT_FALSE(dump.empty());
   // The tips in the order the lesson leads through them.
   const char* order[] = {"Welcome to Stuntbike! Let's learn to ride.",
@@ -115,12 +115,28 @@ TEST_F(TutorialScriptTest, TheShippedLessonOfTheFirstLevelPlaysThroughEveryTip) 
     if (s.frame >= slow && s.frame < FirstShown(dump, "That's the timing!")) scales.insert(s.timeScale);
   EXPECT_EQ(scales, (std::set<double>{0.001, 0.2, 0.0}));
   EXPECT_EQ(At(dump, FirstShown(dump, "That's the timing!")).timeScale, 0.0);
-  // After the last tip the ride goes on at full speed to the end of the level, never crashed.
+  // After the last tip of 1-1 the ride goes on at full speed, never crashed, to the level's end; the
+  // next-level button loads 1-2, whose first visit runs its hold lesson.
+  long loaded = -1;
+  for (const Seen& s : dump)
+    if (loaded < 0 && s.scene == "1-2") loaded = s.frame;
+  ASSERT_GT(loaded, FirstShown(dump, "That's the timing!"));
+  EXPECT_NE(out.str().find("scene loaded: 1-2"), std::string::npos);
+  for (const Seen& s : dump) {
+    EXPECT_FALSE(s.crashed) << "frame " << s.frame;
+    if (s.frame > FirstShown(dump, "That's the timing!") + 70 && s.frame < loaded) {  // its button, then its fade
+      EXPECT_TRUE(s.tips.empty()) << "frame " << s.frame;
+    }
+  }
+  long again = -1;
+  for (const Seen& s : dump)
+    if (s.frame > loaded && again < 0 && s.tips.count("Slow motion! Hold the screen to steer through it.")) again = s.frame;
+  ASSERT_GT(again, loaded);
+  EXPECT_FLOAT_EQ(At(dump, again).timeScale, 0.001);
   const Seen& last = dump.back();
-  EXPECT_EQ(last.scene, "1-1");
+  EXPECT_EQ(last.scene, "1-2");
   EXPECT_EQ(last.timeScale, 1.0);
   EXPECT_TRUE(last.tips.empty());
-  for (const Seen& s : dump) EXPECT_FALSE(s.crashed) << "frame " << s.frame;
 }
 
 TEST_F(TutorialScriptTest, TheSecondLevelsFirstVisitRunsTheHoldLessonAtItsSlowMotionPoint) {
