@@ -1,12 +1,19 @@
+#include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "bike/CrashDetector.h"
 #include "core/GameTexts.h"
+#include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "support/CountingAllocator.h"
 #include "support/RidingLevel.h"
+#include "ui/HudController.h"
+#include "ui/LevelMenuController.h"
 #include "world/creatures/AmbientCharacter.h"
 #include "world/creatures/AmbientSpawner.h"
 #include "world/creatures/AnimalFlock.h"
@@ -47,7 +54,12 @@ public:
     options_.dt = kDt;
     engine::Debug::SetStderrEnabled(false);
     session_ = std::make_unique<Session>(options_, 1, std::filesystem::path(), quiet_);
-    session_->Start("1-1");
+    // The persistent objects come from the first scene, as in the game: without them the level's
+    // challenge tracker fails every frame and the benchmark would time the error path.
+    session_->Start(engine::ProjectSettings::Current().scenes.front());
+    session_->RunFrame();
+    engine::SceneManager::LoadScene("1-1");
+    session_->RunFrame();
     using engine::Vector3;
     // Props: a third each of signs, gates and moving scenery, beside the track.
     for (int i = 0; i < 100; ++i) {
@@ -141,6 +153,22 @@ BENCHMARK(BM_RideLevel_1_1_Tricks);
 void BM_RideLevel_AudioFx(benchmark::State& state) { RideLevel(state, "1-1", false, true); }
 BENCHMARK(BM_RideLevel_AudioFx);
 
+// The tricks ride of 1-1 with its HUD and in-level menu checked present: score, combo, distance and trick
+// texts refreshed every 0.066 s, the message line and the icons, the menu's views and overlays waiting.
+void BM_RideLevel_Hud(benchmark::State& state) {
+  {
+    std::optional<RidingLevel> level;
+    StartRiding(level, "1-1", true);
+    auto hud = engine::FindComponent<HudController>(texts::objects::kLevelManager);
+    if (!hud || !hud->MessageText || !hud->LevelMenu || !engine::GameObject::Find("LevelMenuCanvas")) {
+      state.SkipWithError("level 1-1 has no HUD or level menu");
+      return;
+    }
+  }
+  RideLevel(state, "1-1", true);
+}
+BENCHMARK(BM_RideLevel_Hud);
+
 // A world-1 level whose pick-ups, flocks and finish challenges are checked while it is ridden.
 void BM_RideLevel_Challenges(benchmark::State& state) { RideLevel(state, "1-3"); }
 BENCHMARK(BM_RideLevel_Challenges);
@@ -175,5 +203,47 @@ void BM_CrashFrame_Ragdoll(benchmark::State& state) {
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_CrashFrame_Ragdoll);
+
+// Every shipped level ridden from its start, the bike on its own line: the report shows which level's
+// frame is the slowest (its props, creatures, flocks, water and walls all running).
+std::vector<std::string> ShippedLevels() {
+  std::vector<std::string> keys;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(STUNTBIKE_DATA_DIR) / "scenes")) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == 14 && name[1] == '-' && name.ends_with(".scene.json")) keys.push_back(name.substr(0, 3));
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+// The level scene with the most objects, by the size of its file.
+std::string LargestLevel() {
+  std::string largest;
+  std::uintmax_t size = 0;
+  for (const std::string& key : ShippedLevels()) {
+    const auto n = std::filesystem::file_size(std::filesystem::path(STUNTBIKE_DATA_DIR) / "scenes" / (key + ".scene.json"));
+    if (n > size) size = n, largest = key;
+  }
+  return largest;
+}
+
+// Loading the largest level scene: the scene change and the frame that starts every component.
+void BM_LoadLargestLevelScene(benchmark::State& state) {
+  const std::string key = LargestLevel();
+  std::optional<RidingLevel> level;
+  level.emplace(key.c_str());
+  for (auto _ : state) {
+    engine::SceneManager::LoadScene(key);
+    level->Frame();
+  }
+  state.SetLabel(key);
+}
+
+const bool kRegistered = [] {
+  for (const std::string& key : ShippedLevels())
+    benchmark::RegisterBenchmark(("BM_RideLevel/" + key).c_str(), [key](benchmark::State& state) { RideLevel(state, key.c_str()); });
+  benchmark::RegisterBenchmark("BM_LoadLargestLevelScene", BM_LoadLargestLevelScene)->Unit(benchmark::kMillisecond);
+  return true;
+}();
 
 }  // namespace

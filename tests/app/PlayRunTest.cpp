@@ -123,6 +123,24 @@ TEST_F(PlayRunTest, ShippedTricksScriptBanksItsTricks) {
   EXPECT_NE(text.find("score " + std::to_string(r.score) + "\n"), std::string::npos) << "the final line carries the banked score";
 }
 
+// Level 1-8 carries a trick zone ("bowl") and a trick surface ("rail") whose stored references are the plain
+// ride's take-offs: both take the jump, and neither crashes the bike at the landing.
+TEST_F(PlayRunTest, TheTrickZoneAndSurfaceOfLevel1_8TakeThePlainRidesJumps) {
+  options.level = "1-8";
+  options.frames = 1000;
+  const PlayResult r = PlayLevel(options, out);
+  ASSERT_EQ(r.exitCode, 0) << out.str();
+  EXPECT_TRUE(r.reachedObstacle) << out.str();
+  EXPECT_EQ(r.crashes, 0) << out.str();
+  const std::string text = out.str();
+  const auto bowl = text.find("trick zone bowl took the jump");
+  const auto rail = text.find("trick zone rail took the jump");
+  ASSERT_NE(bowl, std::string::npos) << text;
+  ASSERT_NE(rail, std::string::npos) << text;
+  EXPECT_LT(bowl, rail) << "the zone stands at the first ramp, the surface at the second";
+  EXPECT_EQ(text.find("recorded its reference"), std::string::npos) << "the shipped pieces carry their references";
+}
+
 TEST_F(PlayRunTest, ACrashLosesTheOpenCombo) {
   options.script = Write("crash.jsonl",
                          "{\"frame\": 20, \"touch\": 0, \"phase\": \"began\", \"x\": 1800, \"y\": 500}\n"
@@ -148,9 +166,10 @@ TEST_F(PlayRunTest, ShippedRiderRigIsWhatTheRiderToolWrites) {
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
+// Every description in tools/levels: its scene and the tier scripts it plans.
 TEST_F(PlayRunTest, ShippedLevelScenesAreWhatTheLevelToolWrites) {
   const fs::path root = fs::path(STUNTBIKE_SOURCE_DIR);
-  const std::string command = "python3 " + (root / "tools" / "make_level.py").string() + " --check 1-1 1-2 1-3 1-4 1-5 1-6 1-7 1-8";
+  const std::string command = "python3 " + (root / "tools" / "make_level.py").string() + " --check --all";
   ASSERT_EQ(std::system("python3 --version > /dev/null 2>&1"), 0) << "python3 is needed to check the level tool's output";
   EXPECT_EQ(std::system(command.c_str()), 0);
 }

@@ -91,6 +91,9 @@ inline void Attach(HudController& hud) {
     game->LevelNames.assign(texts::level::kLevelCount, "Level");
     game->LevelMedals.assign(texts::level::kLevelCount, 4);
     go->SetActive(true);
+    // Both switches on, as the sounds behave without a game manager.
+    game->EffectsSoundOn = true;
+    game->AmbientSoundOn = true;
   }
   if (!ChallengeDatabase::Instance()) engine::GameObject::Create("Database")->AddComponent<ChallengeDatabase>();
   if (!UIColorTheme::Instance()) engine::GameObject::Create("Theme")->AddComponent<UIColorTheme>();
