@@ -1,5 +1,7 @@
 #include "app/Runner.h"
 
+#include "core/GameTexts.h"
+
 #include "app/Screenshot.h"
 
 #include <cmath>
@@ -88,10 +90,10 @@ int RunGame(const RunnerOptions& options, std::ostream& out) {
         << (options.dataDir / "project.json").string() << "\n";
     return kExitBadSetup;
   }
-  // The persistent objects come up in the first scene of the list, so a run that starts elsewhere boots
-  // through it and goes on to the asked scene in the next frame.
+  // The persistent objects come up in the first scene of the list, so a run that starts at a level boots
+  // through it and goes on to the level in the next frame.
   const std::string& first = engine::ProjectSettings::Current().scenes.front();
-  const bool booted = startScene != first;
+  const bool booted = startScene != first && startScene.size() == 3 && startScene[1] == texts::level::kSeparator;
   session->Start(booted ? first : startScene);
   if (booted) {
     engine::SceneManager::LoadScene(startScene);
