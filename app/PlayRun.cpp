@@ -165,6 +165,9 @@ private:
                   (options_.dataDir / "project.json").string());
     }
     if (options_.unlockAll) PrefsBool::SetBool(texts::cloudkeys::kUnlockAll, true);
+    // A ride is a returning player's: the tutorial levels skip their lesson (run --scene plays it).
+    PrefsBool::SetBool(texts::cloudkeys::kTutorialOpeningSeen, true);
+    PrefsBool::SetBool(texts::cloudkeys::kTutorialLevel2Visited, true);
     // The menu's sound switches store their first value (on) when they start; a ride begins in the level.
     for (std::string_view key : {texts::devicekeys::kEffectsSound, texts::devicekeys::kAmbientSound})
       if (!engine::PlayerPrefs::HasKey(key)) PrefsBool::SetLocalBool(key, true);

@@ -1,5 +1,7 @@
 #include "app/Runner.h"
 
+#include "core/GameTexts.h"
+
 #include "app/Screenshot.h"
 
 #include <cmath>
@@ -88,7 +90,15 @@ int RunGame(const RunnerOptions& options, std::ostream& out) {
         << (options.dataDir / "project.json").string() << "\n";
     return kExitBadSetup;
   }
-  session->Start(startScene);
+  // The persistent objects come up in the first scene of the list, so a run that starts at a level boots
+  // through it and goes on to the level in the next frame.
+  const std::string& first = engine::ProjectSettings::Current().scenes.front();
+  const bool booted = startScene != first && startScene.size() == 3 && startScene[1] == texts::level::kSeparator;
+  session->Start(booted ? first : startScene);
+  if (booted) {
+    engine::SceneManager::LoadScene(startScene);
+    session->RunFrame();
+  }
   if (!FirstSceneLoaded(startScene, out)) return kExitBadSetup;
 
   out << "render backend: " << engine::render::BackendName() << "\n";
@@ -106,7 +116,7 @@ int RunGame(const RunnerOptions& options, std::ostream& out) {
     out << "screenshot of frame " << done << ": " << options.screenshot.string() << "\n";
     return true;
   };
-  long frame = 1;
+  long frame = booted ? 2 : 1;
   if (!screenshot(frame)) return kExitBadSetup;
   for (; frame < frames && !engine::Application::quitRequested(); ++frame) {
     session->RunFrame();

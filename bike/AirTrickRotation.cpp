@@ -15,6 +15,7 @@
 #include "engine/Transform.h"
 #include "engine/tween/Shortcuts.h"
 #include "ui/HudController.h"
+#include "ui/tutorial/TutorialController.h"
 #include "world/audio/BikeAudio.h"
 
 using engine::Mathf;

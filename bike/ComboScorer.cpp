@@ -17,6 +17,7 @@
 #include "engine/Strings.h"
 #include "engine/Time.h"
 #include "ui/HudController.h"
+#include "ui/tutorial/TutorialController.h"
 #include "world/audio/BikeAudio.h"
 
 using engine::Time;

@@ -19,6 +19,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "ui/HudController.h"
+#include "ui/tutorial/TutorialController.h"
 #include "world/audio/BikeAudio.h"
 #include "world/effects/BikeParticles.h"
 #include "world/effects/BikeTrailEffects.h"

@@ -10,6 +10,7 @@
 #include "engine/Input.h"
 #include "engine/Time.h"
 #include "ui/HudController.h"
+#include "ui/tutorial/TutorialController.h"
 #include "ui/hud/HudWidgets.h"
 
 using engine::Input;

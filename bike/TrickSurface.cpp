@@ -11,7 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
-#include "ui/HudController.h"
+#include "ui/tutorial/LevelHintPanel.h"
 #include "world/camera/CameraYawFollow.h"
 
 using engine::Quaternion;

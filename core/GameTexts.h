@@ -41,6 +41,8 @@ inline constexpr std::string_view kGroundTrickAbility = "ability.groundtricks";
 inline constexpr std::string_view kTrickPromptAbility = "ability.trickprompt";
 inline constexpr std::string_view kAchievementDoneSuffix = ".done";
 inline constexpr std::string_view kMessagePrefix = "msg.";
+inline constexpr std::string_view kTutorialOpeningSeen = "tutorial.openingseen";
+inline constexpr std::string_view kTutorialLevel2Visited = "tutorial.level2visited";
 }  // namespace cloudkeys
 
 // Keys of the device preferences only.
@@ -79,6 +81,7 @@ inline constexpr std::string_view kBikeBody = "BikeBody";
 inline constexpr std::string_view kBikeFollow = "BikeFollow";
 inline constexpr std::string_view kLevelManager = "LevelManager";
 inline constexpr std::string_view kTutorial = "Tutorial";
+inline constexpr std::string_view kTutorialStartMarker = "StartMarker";
 inline constexpr std::string_view kStickLeft = "StickLeft";
 inline constexpr std::string_view kStickRight = "StickRight";
 inline constexpr std::string_view kRiderModel = "RiderModel";

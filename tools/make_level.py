@@ -30,6 +30,14 @@ World pieces, placed by distance "at" along the track and sideways offset "x":
   "photo":     {"at": Z, "x": X}   a photo spot: passing its trigger poses the rider on a photo set that a
                                    photo camera beside the track renders into the 3840 x 2160 photo
 
+The tutorial levels carry "tutorial" (the tip canvas tools/ui/tutorial.json with its lesson):
+  {"level": 1 | 2,                 first or second tutorial level
+   "stop": {"at": Z, "y": Y},      the stop point that opens the steering and trick lessons (first level)
+   "slow": {"at": Z, "y": Y},      the slow-motion point that opens the hold lesson
+   "cameras": [[x, y, z], [x, y, z]], "marker": {"at": Z, "x": X}}
+                                   the two tip cameras (looking at the bike) and the start marker
+  The stop and slow-motion points belong to the tutorial's guide object, which later visits remove.
+
 Every box is drawn (a cube scaled to the box under it) and receives the blob shadows. An optional
 "render" object adds the look of the level:
   "water": true                    a reflecting water plane at the fall height
@@ -760,6 +768,81 @@ def world_entries(desc, profile, world=None):
     return out
 
 
+TUTORIAL_ID = 70000
+
+
+def tutorial_entries(desc, profile):
+    tut = desc.get("tutorial")
+    if tut is None:
+        return []
+    where = "tutorial"
+    if not isinstance(tut, dict):
+        raise LevelError("'tutorial' must be an object")
+    level = tut.get("level")
+    if level not in (1, 2):
+        raise LevelError(f"{where}: 'level' must be 1 or 2")
+    ids = Ids(TUTORIAL_ID + 100)
+    manager = {"ref": BASE_ID, "path": "LevelManager"}
+    tutorial = {"ref": TUTORIAL_ID, "component": "TutorialController"}
+    guide_id = ids.take()
+    points = []
+    for key, component in (("stop", "TutorialFinishTrigger"), ("slow", "TutorialFailTrigger")):
+        if key not in tut:
+            continue
+        w = f"{where}: {key}"
+        spot = tut[key]
+        if not isinstance(spot, dict):
+            raise LevelError(f"{w}: must be an object")
+        points.append({
+            "id": ids.take(), "name": "StopPoint" if key == "stop" else "SlowMotionPoint",
+            "transform": {"position": vec(0, number(spot, "y", w), number(spot, "at", w))},
+            "components": [trigger_box((TRACK_WIDTH, 8, 1)), {"type": component, "fields": {"Tutorial": tutorial}}],
+            "children": []})
+    cameras = tut.get("cameras")
+    if not (isinstance(cameras, list) and len(cameras) == 2):
+        raise LevelError(f"{where}: 'cameras' must list the two tip cameras")
+    camera_ids = []
+    objects = []
+    for i, c in enumerate(cameras):
+        cam = {"cameras": c}
+        camera_ids.append(ids.take())
+        objects.append({
+            "id": camera_ids[-1], "name": f"TipCamera{'AB'[i]}",
+            "transform": {"position": point({"p": cam["cameras"]}, "p", f"{where}: camera {i + 1}")},
+            "components": [{"type": "CinemachineVirtualCamera", "fields": {"Priority": 0, "m_Lens": {"FieldOfView": 50}}},
+                           {"type": "CinemachineComposer", "fields": {"m_ScreenX": 0.5, "m_ScreenY": 0.5}},
+                           {"type": "VirtualCameraTargets", "fields": {"LookAtName": "BikeFollow", "FollowName": "BikeFollow"}}],
+            "children": []})
+    objects.append({"id": guide_id, "name": "TutorialGuide", "components": [], "children": points})
+    if "marker" in tut:
+        m = tut["marker"]
+        w = f"{where}: marker"
+        at = number(m, "at", w)
+        marker_id = ids.take()
+        objects.append({"id": marker_id, "name": "StartMarker",
+                        "transform": {"position": vec(number(m, "x", w, 3.0), track_height(profile, at, w) + 1.0, at)},
+                        "components": [], "children": [visual(marker_id + 5000, (0.4, 2.0, 0.4), "obstacle", False)]})
+    objects.insert(0, {
+        "id": TUTORIAL_ID,
+        "prefab": "prefabs/tutorial",
+        "name": "Tutorial",
+        "overrides": [
+            {"component": "TutorialController", "fields": {
+                "IsFirstLevel": level == 1, "IsSecondLevel": level == 2,
+                "HudPartA": {"ref": BASE_ID, "path": "StickCanvas", "component": "Canvas"},
+                "HudPartB": {"ref": HUD_ID, "component": "Canvas"},
+                "Hud": dict(manager, component="HudController"),
+                "Input": dict(manager, component="PlayerInput"),
+                "TipCameraA": {"ref": camera_ids[0], "component": "CinemachineVirtualCamera"},
+                "TipCameraB": {"ref": camera_ids[1], "component": "CinemachineVirtualCamera"},
+                "GuideObject": {"ref": guide_id}}},
+            {"path": "HoldTips/Gauge", "component": "TutorialHoldGauge", "fields": {
+                "Input": dict(manager, component="PlayerInput")}},
+        ],
+    })
+    return objects
+
+
 def numbers(value, count, where):
     if not (isinstance(value, list) and len(value) == count
             and all(isinstance(v, (int, float)) and not isinstance(v, bool) for v in value)):
@@ -1068,6 +1151,7 @@ def build_level_scene(desc, world):
     objects.extend(wall_objects(world, length, fall_height, max(max(h, h + slope * n) for _, h, n, slope in profile)))
     objects.extend(floater_objects(world, end_z, fall_height))
     objects.extend(render_objects(desc, fall_height, length, end_z, world))
+    objects.extend(tutorial_entries(desc, profile))
     objects.extend(look_entries(desc, objects, terrain_h, end_z))
     photo = photo_spot(desc, profile)
     if photo:

@@ -16,6 +16,7 @@ A description holds "prefab" (the output name), "sprites" and "root", a tree of 
   repeat      number of copies of the node; "{i}" counts from 1 ("{i}" as a whole value is the number);
               spread: [dx, dy] added to "at" for each further copy
   active      false to start inactive; children: nodes below
+  raycast     false: a label that touches pass through; true: an image that catches them
   transform   {"position", "euler", "scale"}: a 3D object instead of a UI rect; tag: its tag
   click       calls added to the node's Button: [{"target": "@Path:Type", "method": M, "arg": v}]
 A description with "scene" instead of "prefab" writes data/scenes/<scene>.scene.json from "objects" (a list
@@ -165,9 +166,12 @@ class Builder:
                 fields["color"] = rgba(n["color"], where)
             if "align" in n:
                 fields["alignment"] = n["align"]
+            if n.get("raycast", True) is False:
+                fields["raycastTarget"] = False
             comps += [{"type": "CanvasRenderer"}, {"type": "TextMeshProUGUI", "fields": fields}]
         elif kind in ("image", "button"):
-            fields = {"color": rgba(n.get("color", "#FFFFFF"), where), "raycastTarget": kind == "button"}
+            fields = {"color": rgba(n.get("color", "#FFFFFF"), where),
+                      "raycastTarget": kind == "button" or n.get("raycast", False) is True}
             if "sprite" in n:
                 fields["sprite"] = "resources/" + n["sprite"]
             if "material" in n:

@@ -27,6 +27,8 @@
 #include "ui/hud/HudWidgets.h"
 #include "ui/tween/PanelTween.h"
 #include "ui/tween/SimpleTweens.h"
+#include "ui/tutorial/LevelHintPanel.h"
+#include "ui/tutorial/TutorialController.h"
 #include "world/audio/AmbienceAudio.h"
 
 namespace {
@@ -681,68 +683,4 @@ void HudController::Reflect(engine::TypeBuilder<HudController>& type) {
       .CoroutineMethod("HideAfterRoutine", &HudController::HideAfterRoutine)
       .CoroutineMethod("DelayedMessageRoutine", &HudController::DelayedMessageRoutine)
       .CoroutineMethod("TrickTextHideRoutine", &HudController::TrickTextHideRoutine);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Stand-ins of the tutorial and the hint banner: the steps the HUD and the bike call.
-
-void TutorialController::OnSteerInput() { steerTipShown = true; }
-
-void TutorialController::OnTrickInput() { TrickTipShown = true; }
-
-void TutorialController::OnTrickInputAgain() {
-  if (TrickTipShown) TrickTipAgainShown = true;
-}
-
-void TutorialController::DismissStartTip() { startTipDismissed = true; }
-
-void TutorialController::OnAirTrickTip() { ++airTrickTips; }
-
-// The hold lesson ends frozen: the next tip starts from a still picture.
-void TutorialController::OnHoldGaugeFull() {
-  ++holdGaugeFulls;
-  engine::Time::set_timeScale(0.0f);
-}
-
-void TutorialController::OnFinish() { ++finishes; }
-
-void TutorialController::OnFail() { ++fails; }
-
-void TutorialController::CountOpeningTap() { ++openingTaps; }
-
-void TutorialController::DismissStartTipFromButton() { ++startTipDismissals; }
-
-void TutorialController::DismissStartTipOnPause() { ++startTipDismissals; }
-
-void TutorialController::HideStartMarker() { startMarkerHidden = true; }
-
-void TutorialController::ShowSecondLevelStartTip() { ++secondLevelStartTips; }
-
-void TutorialController::Reflect(engine::TypeBuilder<TutorialController>& type) {
-  type.Field("IsFirstLevel", &TutorialController::IsFirstLevel)
-      .Field("LessonActive", &TutorialController::LessonActive)
-      .Method("OnSteerInput", &TutorialController::OnSteerInput)
-      .Method("OnTrickInput", &TutorialController::OnTrickInput)
-      .Method("OnTrickInputAgain", &TutorialController::OnTrickInputAgain)
-      .Method("DismissStartTip", &TutorialController::DismissStartTip)
-      .Method("OnAirTrickTip", &TutorialController::OnAirTrickTip)
-      .Method("OnHoldGaugeFull", &TutorialController::OnHoldGaugeFull)
-      .Method("OnFinish", &TutorialController::OnFinish)
-      .Method("OnFail", &TutorialController::OnFail)
-      .Method("CountOpeningTap", &TutorialController::CountOpeningTap);
-}
-
-void LevelHintPanel::ShowTrickZoneHint() { ++trickZoneHints; }
-
-void LevelHintPanel::ShowNextHint(bool firstStart) {
-  shown = true;
-  firstStartHint = firstStart;
-}
-
-void LevelHintPanel::Hide() { shown = false; }
-
-void LevelHintPanel::Reflect(engine::TypeBuilder<LevelHintPanel>& type) {
-  type.Method("ShowTrickZoneHint", &LevelHintPanel::ShowTrickZoneHint)
-      .Method("ShowNextHint", &LevelHintPanel::ShowNextHint)
-      .Method("Hide", &LevelHintPanel::Hide);
 }

@@ -18,6 +18,7 @@
 #include "ui/hud/MessageCards.h"
 #include "ui/tween/PanelTween.h"
 #include "ui/tween/SimpleTweens.h"
+#include "ui/tutorial/TutorialController.h"
 #include "world/photo/PhotoCapture.h"
 
 namespace {

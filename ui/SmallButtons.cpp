@@ -10,6 +10,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "ui/HudController.h"
+#include "ui/tutorial/TutorialController.h"
 
 namespace {
 

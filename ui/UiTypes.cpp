@@ -22,6 +22,8 @@
 #include "ui/menu/LevelButton.h"
 #include "ui/menu/MainMenu.h"
 #include "ui/menu/SceneLoadButton.h"
+#include "ui/tutorial/LevelHintPanel.h"
+#include "ui/tutorial/TutorialController.h"
 #include "ui/tween/LayoutHelpers.h"
 #include "ui/tween/MenuCameraRig.h"
 #include "ui/tween/QuadGraphic.h"

@@ -33,6 +33,9 @@ public:
         tricks ? std::filesystem::path(STUNTBIKE_DATA_DIR) / "scripts" / "tricks_1-1.jsonl" : std::filesystem::path();
     session_ = std::make_unique<Session>(options_, 1, script, quiet_);
     if (tricks) PrefsBool::SetBool(texts::cloudkeys::kUnlockAll, true);
+    // A returning player's ride: the tutorial levels skip their lesson.
+    PrefsBool::SetBool(texts::cloudkeys::kTutorialOpeningSeen, true);
+    PrefsBool::SetBool(texts::cloudkeys::kTutorialLevel2Visited, true);
     if (sound)
       for (std::string_view key : {texts::devicekeys::kEffectsSound, texts::devicekeys::kAmbientSound})
         PrefsBool::SetLocalBool(key, true);

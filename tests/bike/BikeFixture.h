@@ -59,6 +59,8 @@
 #include "world/zones/RunStateZones.h"
 #include "world/WorldTypes.h"
 #include "support/HudRig.h"
+#include "ui/tutorial/LevelHintPanel.h"
+#include "ui/tutorial/TutorialController.h"
 
 // The level's challenge tracking without a level behind it: the bike's calls land, the run reset counts.
 class ChallengeTrackingDouble : public ChallengeManager {

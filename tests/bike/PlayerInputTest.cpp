@@ -1,4 +1,6 @@
 #include "BikeFixture.h"
+#include "ui/tutorial/TutorialController.h"
+#include "ui/tween/PanelTween.h"
 #include "core/PrefsBool.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
@@ -96,7 +98,11 @@ TEST_F(PlayerInputTest, ManualRequestNeedsTheAbilityAndBothSticks) {
 }
 
 TEST_F(PlayerInputTest, SwipeRelayGatesFlipsDuringTheTutorialLesson) {
-  auto tutorial = Spawn<TutorialController>("Tutorial");
+  // The controller's object stays inactive (no tip panels here); only the trick tips are shown.
+  auto tutorialGo = Spawn("Tutorial");
+  tutorialGo->SetActive(false);
+  auto tutorial = tutorialGo->AddComponent<TutorialController>();
+  tutorial->TrickTips = Spawn<UITweenGroup>("TrickTips");
   input->tutorial = tutorial;
   tutorial->LessonActive = true;
   tutorial->IsFirstLevel = true;

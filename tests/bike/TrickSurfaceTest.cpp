@@ -1,4 +1,11 @@
 #include "TrickFixture.h"
+#include "engine/TMP_Text.h"
+#include "ui/tutorial/LevelHintPanel.h"
+
+// The banner carries the trick-zone hint.
+static bool ZoneHintShown(const LevelHintPanel& hints) {
+  return hints.BannerText->text() == hints.HintTexts[LevelHintPanel::kTrickZoneHint];
+}
 
 using engine::Quaternion;
 using engine::Vector3;
@@ -100,7 +107,7 @@ TEST_F(TrickZoneTest, TheFirstJumpWithRecordingOnOnlyRecords) {
       << "the part along the zone's x is removed";
   EXPECT_NEAR(volume->referenceYaw, kYaw, 1e-3f);
   EXPECT_FALSE(detector->crashOnGround);
-  EXPECT_EQ(hints->trickZoneHints, 0);
+  EXPECT_FALSE(ZoneHintShown(*hints));
   EXPECT_EQ(tricks->rideMode, 1) << "nothing happens to the bike";
   EXPECT_TRUE(state->ZoneTrickName.empty());
 }
@@ -113,7 +120,7 @@ TEST_F(TrickZoneTest, AMatchingJumpGoesOnTheReferenceLineAndNamesTheZonesTrick) 
   EXPECT_EQ(state->ZoneTrickName, "plaza");
   EXPECT_EQ(state->LandingVariant, 3);
   EXPECT_FALSE(detector->crashOnGround);
-  EXPECT_EQ(hints->trickZoneHints, 0);
+  EXPECT_FALSE(ZoneHintShown(*hints));
   const Vector3 local = volume->transform().InverseTransformPoint(physics->transform().position());
   EXPECT_NEAR(local.x, 1.2f, 1e-3f) << "keeps its place across the zone";
   EXPECT_NEAR(local.y, 0.5f, 1e-3f);
@@ -150,11 +157,11 @@ TEST_F(TrickZoneTest, AJumpOffTheReferenceShowsTheHintAndCrashesAtTheNextGroundC
                  Case{"70 degrees off", Vector3(0.0f, 0.5f, -0.2f),
                       Quaternion::Euler(0.0f, 70.0f, 0.0f) * Vector3(0.0f, 3.0f, 8.0f), false}}) {
     state->ZoneTrickName.clear();
-    const int hintsBefore = hints->trickZoneHints;
+    hints->BannerText->set_text("");
     Jump(c.localStart, WorldDirection(c.localVelocity));
     EXPECT_EQ(state->ZoneTrickName == "plaza", c.good) << c.what;
     EXPECT_EQ(detector->crashOnGround, !c.good) << c.what;
-    EXPECT_EQ(hints->trickZoneHints - hintsBefore, c.good ? 0 : 1) << c.what;
+    EXPECT_EQ(ZoneHintShown(*hints), !c.good) << c.what;
   }
   // A zone without a vertical reference speed has no tolerance for any vertical speed.
   volume->referenceVelocity = WorldDirection(Vector3(0.0f, 0.0f, 8.0f));
@@ -238,7 +245,7 @@ TEST_F(TrickSurfaceTest, ItsVerticalSpeedTestIsOneSidedAndWithoutAReferenceEvery
       EXPECT_TRUE(log().Contains(texts::logs::kSurfaceBadTakeOff)) << c.what;
     }
   }
-  EXPECT_EQ(hints->trickZoneHints, 0) << "a surface shows the player nothing";
+  EXPECT_FALSE(ZoneHintShown(*hints)) << "a surface shows the player nothing";
   volume->referenceStart = volume->referenceVelocity = Vector3::zero();
   volume->referenceYaw = 0.0f;
   Jump(Vector3(0.0f, 0.0f, 0.0f), WorldDirection(Vector3(0.0f, 0.0f, 8.0f)));

@@ -8,6 +8,8 @@
 #include "core/ChallengeManager.h"
 #include "core/GameManager.h"
 #include "core/GameTexts.h"
+#include "core/PrefsBool.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Asset.h"
 #include "engine/GameObject.h"
 #include "engine/TMP_Text.h"
@@ -24,6 +26,8 @@
 #include "ui/ScreenGroups.h"
 #include "ui/hud/HudWidgets.h"
 #include "ui/hud/MessageCards.h"
+#include "ui/tutorial/LevelHintPanel.h"
+#include "ui/tutorial/TutorialController.h"
 #include "ui/tween/PanelTween.h"
 #include "ui/tween/SimpleTweens.h"
 #include "world/audio/AmbienceAudio.h"
@@ -80,7 +84,11 @@ inline void Attach(HudController& hud) {
     auto game = go->AddComponent<GameManager>();
     game->Messages = {{std::string(texts::cloudkeys::kTier2Unlock), 3, "Tier 2 open", "", "", "", ""},
                       {std::string(texts::cloudkeys::kTier3Unlock), 6, "Tier 3 open", "", "", "", ""}};
-    game->LevelNames.assign(texts::level::kLevelCount, "");
+    // The sound switches are on, as the menu stores them at its first start.
+    for (std::string_view key : {texts::devicekeys::kEffectsSound, texts::devicekeys::kAmbientSound})
+      if (!engine::PlayerPrefs::HasKey(key)) PrefsBool::SetLocalBool(key, true);
+    // Every level has a name and a medal entry, as in the shipped table.
+    game->LevelNames.assign(texts::level::kLevelCount, "Level");
     game->LevelMedals.assign(texts::level::kLevelCount, 4);
     go->SetActive(true);
     // Both switches on, as the sounds behave without a game manager.
@@ -94,7 +102,7 @@ inline void Attach(HudController& hud) {
   if (!engine::Object::FindObjectOfType<AmbienceAudio>()) engine::GameObject::Create("Ambience")->AddComponent<AmbienceAudio>();
   // The game manager's level is 1-1 unless a test says otherwise, one of the tutorial's levels.
   if (!engine::GameObject::Find(texts::objects::kTutorial))
-    engine::GameObject::Create(std::string(texts::objects::kTutorial))->AddComponent<TutorialController>();
+    Instance(texts::objects::kTutorial, "prefabs/tutorial");
   if (!engine::GameObject::Find(texts::objects::kPhotoCamera))
     engine::GameObject::Create(std::string(texts::objects::kPhotoCamera))->AddComponent<PhotoCapture>();
   hud.LevelMenu = Menu(canvas);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/GameTexts.h"
+#include "engine/Asset.h"
 #include "engine/Audio.h"
 #include "engine/GameCenterKit.h"
 #include "engine/SceneManager.h"
@@ -9,6 +11,7 @@
 #include "engine/ui/Selectable.h"
 #include "ui/HudController.h"
 #include "ui/UiGameFixture.h"
+#include "ui/tutorial/TutorialController.h"
 
 namespace {
 
@@ -30,7 +33,10 @@ protected:
     confirm->holdSource = source;
     confirm->holdClip = engine::AudioClip::Create("hold", 4410, 1, 44100);
     confirm->doneClip = engine::AudioClip::Create("done", 4410, 1, 44100);
-    tutorial = Spawn("Tutorial")->AddComponent<TutorialController>();
+    // The shipped tip canvas, outside a tutorial level: its controller only counts the confirmations.
+    auto tip = engine::Object::Instantiate(engine::LoadAsset<engine::GameObject>("prefabs/tutorial"));
+    tip->set_name(std::string(texts::objects::kTutorial));
+    tutorial = tip->GetComponent<TutorialController>();
   }
   engine::Ref<engine::ui::Image> fill;
   engine::Ref<HoldConfirmButton> confirm;
@@ -46,10 +52,10 @@ TEST_F(SmallButtonsTest, AHoldCompletesOnceTheFrameAfterItsTimeAndCountsOneConfi
   EXPECT_TRUE(confirm->holdDone);
   EXPECT_FALSE(fill->enabled());
   EXPECT_TRUE(confirm->doneMarker->enabled());
-  EXPECT_EQ(tutorial->openingTaps, 1);
+  EXPECT_EQ(tutorial->OpeningTapCount, 1);
   confirm->Release();
   StepSeconds(1.0);
-  EXPECT_EQ(tutorial->openingTaps, 1) << "a hold completes once per scene load";
+  EXPECT_EQ(tutorial->OpeningTapCount, 1) << "a hold completes once per scene load";
 }
 
 TEST_F(SmallButtonsTest, LettingGoOrAnApplicationPauseStartsTheHoldOver) {

@@ -7,7 +7,7 @@
 #include "engine/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "ui/HudController.h"
+#include "ui/tutorial/TutorialController.h"
 
 void TutorialHoldGauge::Update() {
   if (IsFull) return;

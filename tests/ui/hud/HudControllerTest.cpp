@@ -5,6 +5,8 @@
 #include "bike/BikeState.h"
 #include "core/AchievementManager.h"
 #include "core/ChallengeDatabase.h"
+#include "core/GameTexts.h"
+#include "core/PrefsBool.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/SceneManager.h"
@@ -29,6 +31,9 @@ protected:
     persistent->AddComponent<UIColorTheme>();
     persistent->AddComponent<AchievementManager>();
     game->EffectsSoundOn = true;
+    // A returning player: the tutorial levels start without their lesson.
+    PrefsBool::SetBool(texts::cloudkeys::kTutorialOpeningSeen, true);
+    PrefsBool::SetBool(texts::cloudkeys::kTutorialLevel2Visited, true);
     Open("1-1");
   }
   void Open(const std::string& level) {

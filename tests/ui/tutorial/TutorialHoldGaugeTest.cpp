@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/Session.h"
 #include "bike/PlayerInput.h"
 #include "core/GameTexts.h"
 #include "engine/Collider.h"
@@ -10,27 +9,37 @@
 #include "engine/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "support/EngineFixture.h"
+#include "bike/BikeState.h"
+#include "core/ChallengeDatabase.h"
+#include "engine/SceneManager.h"
+#include "ui/ColorThemes.h"
 #include "ui/HudController.h"
+#include "ui/SmallButtons.h"
+#include "ui/UiGameFixture.h"
+#include "ui/tutorial/TutorialController.h"
+#include "ui/tween/PanelTween.h"
 #include "ui/tutorial/TutorialHoldGauge.h"
 
 namespace {
 
-class TutorialGaugeTest : public engine::test::EngineFixture {
+// The shipped first tutorial level at its slow-motion point: the hold lesson's gauge is up.
+class TutorialGaugeTest : public UiGameFixture {
 protected:
-  void RegisterTypes(engine::TypeRegistry& registry) override {
-    for (const engine::Module& m : GameModules()) m.registerTypes(registry);
-  }
   void SetUp() override {
-    EngineFixture::SetUp();
-    tutorial = Spawn<TutorialController>("Tutorial");
-    auto object = Spawn("HoldGauge");
-    group = object->AddComponent<engine::ui::CanvasGroup>();
-    gauge = object->AddComponent<TutorialHoldGauge>();
-    gauge->Fill = Spawn<engine::ui::Image>("Fill");
-    gauge->Input = Spawn<PlayerInput>("Input");
-    gauge->Tutorial = tutorial;
-    SetTimeScale(0.001f);  // the tutorial's wait before the first press
+    UiGameFixture::SetUp();
+    auto persistent = engine::GameObject::Find("Persistent");
+    persistent->AddComponent<ChallengeDatabase>();
+    persistent->AddComponent<UIColorTheme>();
+    ASSERT_TRUE(engine::SceneManager::LoadScene(texts::scenes::kTutorialLevel1));
+    Step(2);
+    tutorial = engine::FindComponent<TutorialController>(texts::objects::kTutorial);
+    gauge = Find<TutorialHoldGauge>("Tutorial/HoldTips/Gauge");
+    group = gauge->GetComponent<engine::ui::CanvasGroup>();
+    tutorial->Continue();
+    Step(1);
+  }
+  void AtSlowMotionPoint() {
+    tutorial->OnFail();  // the tutorial's wait before the first press: time scale 0.001
   }
   void Press() { gauge->OnPointerDown(pointer); }
   void Lift() { gauge->OnPointerUp(pointer); }
@@ -39,6 +48,8 @@ protected:
     const int frames = static_cast<int>(seconds * 60.0 + 0.5);
     for (int i = 0; i < frames; ++i) StepFrame(1.0 / 60.0);
   }
+  // The tutorial took over from a full gauge: its hold tip moved on to the button.
+  bool TutorialTookOver() const { return tutorial->HoldTipButton->targetInteractable; }
 
   engine::Ref<TutorialController> tutorial;
   engine::Ref<engine::ui::CanvasGroup> group;
@@ -47,6 +58,7 @@ protected:
 };
 
 TEST_F(TutorialGaugeTest, HeldTimeAddsUpOverPressesOnRealTimeWithSlowMotionAndFreeze) {
+  AtSlowMotionPoint();
   HoldFor(0.6);
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.2f);
   EXPECT_TRUE(gauge->Input->holdingStill);
@@ -54,10 +66,10 @@ TEST_F(TutorialGaugeTest, HeldTimeAddsUpOverPressesOnRealTimeWithSlowMotionAndFr
   EXPECT_EQ(engine::Time::timeScale(), 0.0f);
   EXPECT_FALSE(gauge->Input->holdingStill);
   HoldFor(0.2);
-  EXPECT_EQ(tutorial->holdGaugeFulls, 0);
+  EXPECT_FALSE(TutorialTookOver());
   EXPECT_NEAR(gauge->Fill->fillAmount(), 0.8f, 0.03f);
   HoldFor(0.25);
-  EXPECT_EQ(tutorial->holdGaugeFulls, 1);
+  EXPECT_TRUE(TutorialTookOver());
   EXPECT_TRUE(gauge->IsFull);
   EXPECT_FALSE(gauge->Fill->enabled());
   EXPECT_FALSE(group->interactable());
@@ -66,16 +78,18 @@ TEST_F(TutorialGaugeTest, HeldTimeAddsUpOverPressesOnRealTimeWithSlowMotionAndFr
 }
 
 TEST_F(TutorialGaugeTest, AReleaseAfterTheFillLeavesTheTutorialsTimeScale) {
+  AtSlowMotionPoint();
   HoldFor(1.1);
   ASSERT_TRUE(gauge->IsFull);
   SetTimeScale(0.5f);
   Lift();
   EXPECT_EQ(engine::Time::timeScale(), 0.5f);
   StepFrame(1.0 / 60.0);
-  EXPECT_EQ(tutorial->holdGaugeFulls, 1);
+  EXPECT_TRUE(TutorialTookOver());
 }
 
 TEST_F(TutorialGaugeTest, AnApplicationPauseActsAsARelease) {
+  AtSlowMotionPoint();
   HoldFor(0.3);
   gauge->OnApplicationPause(true);
   EXPECT_FALSE(gauge->IsPressed);
@@ -85,21 +99,31 @@ TEST_F(TutorialGaugeTest, AnApplicationPauseActsAsARelease) {
 }
 
 TEST_F(TutorialGaugeTest, TriggersFireOnceAndOnlyForThePlayer) {
-  auto finish = Spawn<TutorialFinishTrigger>("Finish");
-  auto fail = Spawn<TutorialFailTrigger>("Fail");
-  finish->Tutorial = fail->Tutorial = tutorial;
+  auto finish = Find<TutorialFinishTrigger>("TutorialGuide/StopPoint");
+  auto fail = Find<TutorialFailTrigger>("TutorialGuide/SlowMotionPoint");
+  ASSERT_EQ(finish->Tutorial, tutorial);
+  ASSERT_EQ(fail->Tutorial, tutorial);
+  auto bikeState = engine::FindComponent<BikeState>(texts::objects::kBikeRoot);
+  auto holdTips = tutorial->HoldTips->gameObject();
   auto rock = Spawn<engine::BoxCollider>("Rock");
   auto bike = Spawn<engine::BoxCollider>("Bike");
   bike->gameObject()->set_tag(texts::tags::kPlayer);
   finish->OnTriggerEnter(*rock);
   fail->OnTriggerEnter(*rock);
-  EXPECT_EQ(tutorial->finishes + tutorial->fails, 0);
-  for (int i = 0; i < 2; ++i) {
-    finish->OnTriggerEnter(*bike);
-    fail->OnTriggerEnter(*bike);
-  }
-  EXPECT_EQ(tutorial->finishes, 1);
-  EXPECT_EQ(tutorial->fails, 1);
+  EXPECT_FALSE(bikeState->IsFinished);
+  EXPECT_FALSE(holdTips->activeSelf());
+  EXPECT_FALSE(finish->Fired || fail->Fired);
+  finish->OnTriggerEnter(*bike);
+  fail->OnTriggerEnter(*bike);
+  EXPECT_TRUE(bikeState->IsFinished);
+  EXPECT_TRUE(holdTips->activeSelf());
+  // A second entry calls the tutorial no more.
+  bikeState->IsFinished = false;
+  holdTips->SetActive(false);
+  finish->OnTriggerEnter(*bike);
+  fail->OnTriggerEnter(*bike);
+  EXPECT_FALSE(bikeState->IsFinished);
+  EXPECT_FALSE(holdTips->activeSelf());
 }
 
 TEST_F(TutorialGaugeTest, FindDeepChildSearchesDepthFirstAfterTheDirectChildren) {
