@@ -213,7 +213,10 @@ def build(desc):
         safe = event(safe_at, "OnTrickSafe")
         go("Air", name, [cond("trickTrigger", "If"), cond("trickIndex", "Equals", n)], 0.05)
         if n not in with_levels:
-            clip_state(name, trick_clip(rig, length, pose, [safe, event(length, "OnTrickFinished")]), tag="Trick")
+            # The end is safe only after the finish: while the animation runs the trick is marked unfinished anew
+            # every frame, so an earlier safe event alone would leave the landing a crash.
+            clip_state(name, trick_clip(rig, length, pose, [safe, event(length, "OnTrickFinished"),
+                                                            event(length, "OnTrickSafe")]), tag="Trick")
             go(name, "Air", duration=0.05, exit_time=1.0)
             continue
         # A trick with levels rises one level for each further clip the held stick asks for.
@@ -228,7 +231,8 @@ def build(desc):
             go(previous, end, duration=0.05, exit_time=1.0)
             previous = step
         go(previous, end, duration=0.05, exit_time=1.0)
-        clip_state(end, held_clip(rig, end_length, False, [0, 10, 0, 0, 15], [event(end_length, "OnTrickFinished")]),
+        clip_state(end, held_clip(rig, end_length, False, [0, 10, 0, 0, 15],
+                                  [event(end_length, "OnTrickFinished"), event(end_length, "OnTrickSafe")]),
                    tag="Trick")
         go(end, "Air", duration=0.05, exit_time=1.0)
 
