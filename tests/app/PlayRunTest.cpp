@@ -123,6 +123,35 @@ TEST_F(PlayRunTest, ShippedTricksScriptBanksItsTricks) {
   EXPECT_NE(text.find("score " + std::to_string(r.score) + "\n"), std::string::npos) << "the final line carries the banked score";
 }
 
+// An air trick whose animation has finished before the wheels touch down is landed, not crashed: the
+// trick is safe once its clip ends, and still a crash when the landing comes first.
+TEST_F(PlayRunTest, AnAirTrickFinishedBeforeTheLandingIsLanded) {
+  const std::string start =
+      "{\"frame\": 20, \"touch\": 0, \"phase\": \"began\", \"x\": 1800, \"y\": 500}\n"
+      "{\"frame\": 24, \"touch\": 0, \"phase\": \"ended\", \"x\": 1800, \"y\": 500}\n";
+  struct Case {
+    int stickFrame;  // the left stick points left then (a barspin); the first landing comes at frame 273
+    bool crashes;
+  } cases[] = {{229, false}, {255, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stickFrame);
+    const std::string f = std::to_string(c.stickFrame);
+    options.script = Write("barspin.jsonl", start +
+                               "{\"frame\": " + f + ", \"touch\": 1, \"phase\": \"began\", \"x\": 300, \"y\": 500}\n"
+                               "{\"frame\": " + std::to_string(c.stickFrame + 1) +
+                               ", \"touch\": 1, \"phase\": \"moved\", \"x\": 100, \"y\": 500}\n"
+                               "{\"frame\": " + std::to_string(c.stickFrame + 2) +
+                               ", \"touch\": 1, \"phase\": \"ended\", \"x\": 100, \"y\": 500}\n");
+    options.frames = 300;
+    std::ostringstream run;
+    const PlayResult r = PlayLevel(options, run);
+    ASSERT_EQ(r.exitCode, 0) << run.str();
+    EXPECT_NE(run.str().find("trick: \"BARSPIN\""), std::string::npos) << run.str();
+    EXPECT_EQ(r.crashes, c.crashes ? 1 : 0) << run.str();
+    EXPECT_EQ(r.landings, 1) << run.str();
+  }
+}
+
 TEST_F(PlayRunTest, ACrashLosesTheOpenCombo) {
   options.script = Write("crash.jsonl",
                          "{\"frame\": 20, \"touch\": 0, \"phase\": \"began\", \"x\": 1800, \"y\": 500}\n"
