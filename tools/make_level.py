@@ -33,6 +33,29 @@ Every box is drawn (a cube scaled to the box under it) and receives the blob sha
   "water": true                    a reflecting water plane at the fall height
   "scatter": N                     N tufts beside the track, drawn instanced (N + 1 instances)
   "light": [x, y, z]               euler angles of the sun (default [50, -30, 0])
+
+World presets (tools/levels/worlds.json, the world named by the first digit of the level key) give
+every level of a world its look and feel; a level's own keys win over its world's:
+  "materials": {"track": M, "terrain": M}   the materials of the track boxes and the ground
+  "sun": {"euler": [x, y, z], "intensity": I, "color": [r, g, b, a]}
+  "ambient": [r, g, b, a]          the shader globals' first colour (sky and fog tint)
+  "water": true | false, "scatter": N, "palette": [[r, g, b, a], ...]   water, tufts and their colours
+  "fallHeight": H, "bike": {...}   the depth below which a fall ends the run; bike settings
+  "flocks": {"flying": B, "members": N}   defaults for the level's flocks (herds on the ground)
+  "walls": {"x": X, "height": H, "material": M}   terrain walls along both sides of the track
+  "floaters": {"every": D, "x": X}  crates floating on the water beside the track, one each D metres
+
+Tier scripts: "tiers": {"1": [step, ...], "2": [...], "3": [...]} writes data/scripts/<key>-tier<n>.jsonl,
+the touches that play that tier's challenges (frames at 60 a second):
+  {"tap": F}                       a tap of the right stick (starts the run)
+  {"swipe": "right"|"left"|"up"|"down", "at": F, "times": N}   N swipes of the right stick, 3 frames apart
+                                   (three swipes turn one spin or flip)
+  {"trick": NAME, "at": F, "hold": N}   the left stick pushed toward the trick's sector for N frames
+                                   (tailwhip, can can, superman, tabletop, barspin, turndown, toboggan,
+                                   hands free)
+  {"manual": "back"|"nose", "from": F, "to": G}   both sticks held down (or up) from F to G
+  {"hold": "left"|"right", "from": F, "to": G}    one stick held still
+  {"end": F}                       the level menu ends the run at F, closes an unlock card and quits
 """
 import argparse
 import json
@@ -100,7 +123,7 @@ def visual(object_id, size, material, receiver=True):
             "children": []}
 
 
-def track_box(object_id, name, z0, h0, length, angle):
+def track_box(object_id, name, z0, h0, length, angle, material="track"):
     """A box whose top face runs from (z0, h0) over the horizontal length at the given pitch."""
     a = math.radians(angle)
     slope_length = length / math.cos(a)
@@ -116,11 +139,11 @@ def track_box(object_id, name, z0, h0, length, angle):
         "static": True,
         "transform": {"position": vec(0, cy, cz), "euler": vec(-angle, 0, 0)},
         "components": [{"type": "BoxCollider", "fields": {"size": vec(TRACK_WIDTH, TRACK_THICKNESS, slope_length)}}],
-        "children": [visual(VISUAL_ID + object_id, (TRACK_WIDTH, TRACK_THICKNESS, slope_length), "track")],
+        "children": [visual(VISUAL_ID + object_id, (TRACK_WIDTH, TRACK_THICKNESS, slope_length), material)],
     }
 
 
-def build_track(segments, profile=None, placed=None):
+def build_track(segments, profile=None, placed=None, material="track"):
     objects, z, h, next_id = [], 0.0, 0.0, 1000
     ramps = gaps = flats = 0
     profile = [] if profile is None else profile
@@ -149,7 +172,7 @@ def build_track(segments, profile=None, placed=None):
         else:
             ramps += 1
             name = f"Ramp{ramps}"
-        objects.append(track_box(next_id, name, z, h, length, angle))
+        objects.append(track_box(next_id, name, z, h, length, angle, material))
         if profile is not None:
             profile.append((z, h, length, math.tan(math.radians(angle))))
         if placed is not None:
@@ -458,18 +481,19 @@ def trigger_box(size):
     return {"type": "BoxCollider", "fields": {"isTrigger": True, "size": vec(*size)}}
 
 
-def flock_entries(flocks, profile, ids):
+def flock_entries(flocks, profile, ids, defaults=None):
     out = []
+    defaults = defaults or {}
     for i, f in enumerate(flocks):
         where = f"flock {i + 1}"
         if not isinstance(f, dict):
             raise LevelError(f"{where}: must be an object")
         at = number(f, "at", where)
         x = number(f, "x", where, 0.0)
-        count = int(number(f, "members", where, 5.0))
+        count = int(number(f, "members", where, float(defaults.get("members", 5))))
         if count < 1:
             raise LevelError(f"{where}: 'members' must be at least 1")
-        flying = f.get("flying", True)
+        flying = f.get("flying", defaults.get("flying", True))
         if not isinstance(flying, bool):
             raise LevelError(f"{where}: 'flying' must be true or false")
         h = track_height(profile, at, where)
@@ -593,13 +617,13 @@ def prop_entry(p, i, profile, ids):
 SCENERY = {"spinner": "Spinner", "wobble": "Wobble", "sway": "Sway", "bob": "PerlinWobble"}
 
 
-def world_entries(desc, profile):
+def world_entries(desc, profile, world=None):
     ids = Ids(WORLD_ID)
     out = []
     flocks = desc.get("flocks", [])
     if not isinstance(flocks, list):
         raise LevelError("'flocks' must be a list")
-    out.extend(flock_entries(flocks, profile, ids))
+    out.extend(flock_entries(flocks, profile, ids, (world or {}).get("flocks")))
     if "creatures" in desc:
         if not isinstance(desc["creatures"], dict):
             raise LevelError("'creatures' must be an object")
@@ -635,27 +659,41 @@ def world_entries(desc, profile):
     return out
 
 
-def render_objects(desc, fall_height, length, end_z):
+def numbers(value, count, where):
+    if not (isinstance(value, list) and len(value) == count
+            and all(isinstance(v, (int, float)) and not isinstance(v, bool) for v in value)):
+        raise LevelError(f"{where} must be {count} numbers")
+    return vec(*value)
+
+
+DEFAULT_PALETTE = [[0.3, 0.5, 0.25, 1], [0.42, 0.55, 0.2, 1], [0.25, 0.42, 0.3, 1]]
+
+
+def render_objects(desc, fall_height, length, end_z, world=None):
     """The look of the level: sun, shader globals, water and scattered tufts."""
+    world = world or {}
     render = desc.get("render", {})
     if not isinstance(render, dict):
         raise LevelError("'render' must be an object")
     unknown = set(render) - {"water", "scatter", "light"}
     if unknown:
         raise LevelError(f"render: unknown key '{sorted(unknown)[0]}'")
-    light = render.get("light", [50, -30, 0])
-    if not (isinstance(light, list) and len(light) == 3 and all(isinstance(v, (int, float)) for v in light)):
-        raise LevelError("render: 'light' must be three numbers")
+    sun = world.get("sun", {})
+    light = numbers(render.get("light", sun.get("euler", [50, -30, 0])), 3, "render: 'light'")
+    light_fields = {"type": "Directional", "intensity": number(sun, "intensity", "world sun", 0.8)}
+    if "color" in sun:
+        light_fields["color"] = numbers(sun["color"], 4, "world sun: 'color'")
+    ambient = numbers(world.get("ambient", [0.55, 0.65, 0.8, 1]), 4, "world: 'ambient'")
     objects = [{
-        "id": RENDER_ID, "name": "Sun", "transform": {"euler": vec(*light)},
-        "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 0.8}}], "children": [],
+        "id": RENDER_ID, "name": "Sun", "transform": {"euler": light},
+        "components": [{"type": "Light", "fields": light_fields}], "children": [],
     }, {
         "id": RENDER_ID + 10, "name": "Environment",
-        "components": [{"type": "GlobalShaderSettings", "fields": {"GlobalColorA": [0.55, 0.65, 0.8, 1]}},
+        "components": [{"type": "GlobalShaderSettings", "fields": {"GlobalColorA": ambient}},
                        {"type": "ShaderKeywordHelper"}],
         "children": [],
     }]
-    if render.get("water", False) is True:
+    if render.get("water", world.get("water", False)) is True:
         objects.append({
             "id": RENDER_ID + 20, "name": "Water", "layer": WATER_LAYER, "static": True,
             "transform": {"position": vec(0, fall_height + 0.5, length / 2.0 - 20.0), "scale": vec(200, 1, length)},
@@ -664,7 +702,7 @@ def render_objects(desc, fall_height, length, end_z):
                            {"type": "PlanarWater", "fields": {"ReflectionSize": 512}}],
             "children": [],
         })
-    count = render.get("scatter", 0)
+    count = render.get("scatter", world.get("scatter", 0))
     if isinstance(count, bool) or not isinstance(count, int) or not 0 <= count <= 20000:
         raise LevelError("render: 'scatter' must be a whole number of tufts up to 20000")
     if count:
@@ -687,13 +725,65 @@ def render_objects(desc, fall_height, length, end_z):
             "id": RENDER_ID + 40, "name": "Tufts", "transform": {"position": vec(TRACK_WIDTH / 2 + 2.0, fall_height + 0.5, 0)},
             "components": [{"type": "InstancedScatterRenderer", "fields": {
                 "Template": {"ref": RENDER_ID + 30}, "InstanceMaterial": "assets/materials/scatter",
-                "PaletteColors": [[0.3, 0.5, 0.25, 1], [0.42, 0.55, 0.2, 1], [0.25, 0.42, 0.3, 1]]}}],
+                "PaletteColors": [numbers(c, 4, "world: 'palette' colour") for c in world.get("palette", DEFAULT_PALETTE)]}}],
             "children": tufts,
         })
     return objects
 
 
-def build_scene(desc):
+WALL_ID = 40000
+FLOATER_ID = 45000
+
+
+def wall_objects(world, length, fall_height, top):
+    """Rock walls along both sides of the track: terrain, so landing on one ends the run."""
+    walls = world.get("walls")
+    if walls is None:
+        return []
+    x = number(walls, "x", "world walls", 12.0)
+    height = number(walls, "height", "world walls", 8.0)
+    material = walls.get("material", "terrain")
+    base = fall_height - 4.0
+    size = (4.0, top - base + height, length)
+    objects = []
+    for i, side in enumerate((-1, 1)):
+        objects.append({
+            "id": WALL_ID + 10 * i, "name": f"Wall{i + 1}", "layer": TERRAIN_LAYER, "tag": "Ground", "static": True,
+            "transform": {"position": vec(side * (x + 2.0), base + size[1] / 2.0, length / 2.0 - 20.0)},
+            "components": [{"type": "BoxCollider", "fields": {"size": vec(*size)}}],
+            "children": [visual(WALL_ID + 10 * i + 1, size, material)],
+        })
+    return objects
+
+
+def floater_objects(world, end_z, fall_height):
+    """Crates riding the waves of the water beside the track."""
+    floaters = world.get("floaters")
+    if floaters is None:
+        return []
+    every = number(floaters, "every", "world floaters", 30.0)
+    if every <= 0:
+        raise LevelError("world floaters: 'every' must be positive")
+    x = number(floaters, "x", "world floaters", 7.0)
+    water = fall_height + 0.5
+    objects, z, i = [], every / 2.0, 0
+    while z < end_z:
+        oid = FLOATER_ID + 10 * i
+        side = -1 if i % 2 else 1
+        objects.append({
+            "id": oid, "name": f"Floater{i + 1}", "transform": {"position": vec(side * x, water, z)},
+            "components": [{"type": "WaterFollower", "fields": {
+                "WaterMaterial": "assets/materials/water", "YOffset": rounded(water), "FollowNormal": True,
+                "WavesSupported": True, "WaveCount": 4}}],
+            "children": [visual(oid + 1, (1.2, 0.8, 1.2), "obstacle", receiver=False)],
+        })
+        z += every
+        i += 1
+    return objects
+
+
+def build_scene(desc, world=None):
+    world = world or {}
     if not isinstance(desc, dict):
         raise LevelError("the description must be a JSON object")
     if desc.get("format") != 1:
@@ -703,8 +793,11 @@ def build_scene(desc):
         raise LevelError("'track' must be a non-empty list of segments")
     profile = []
     placed = {}
-    track, end_z, end_h = build_track(segments, profile, placed)
+    materials = world.get("materials", {})
+    track, end_z, end_h = build_track(segments, profile, placed, materials.get("track", "track"))
     trick_pieces = build_trick_pieces(desc, placed)
+    if "bike" in world:
+        desc = dict(desc, bike=dict(world["bike"], **desc.get("bike", {})))
     bike = bike_entry(desc)
 
     obstacle = desc.get("obstacle", {})
@@ -714,7 +807,7 @@ def build_scene(desc):
     obstacle_z = end_z - back
     obstacle_h = end_h
 
-    fall_height = number(desc, "fallHeight", "level", -6.0)
+    fall_height = number(desc, "fallHeight", "level", number(world, "fallHeight", "world", -6.0))
     terrain_h = fall_height - 4.0
     length = end_z + 40.0
 
@@ -725,7 +818,7 @@ def build_scene(desc):
         "id": 2000, "name": "Terrain", "layer": TERRAIN_LAYER, "tag": "Ground", "static": True,
         "transform": {"position": vec(0, terrain_h - 0.5, length / 2.0 - 20.0)},
         "components": [{"type": "BoxCollider", "fields": {"size": vec(200, 1, length)}}],
-        "children": [visual(2001, (200, 1, length), "terrain")],
+        "children": [visual(2001, (200, 1, length), materials.get("terrain", "terrain"))],
     })
     objects.append({
         "id": 2010, "name": "FallHeight", "static": True,
@@ -748,9 +841,144 @@ def build_scene(desc):
     })
     objects.extend(pickup_groups(desc, profile))
     objects.extend(contact_pads(desc, profile))
-    objects.extend(world_entries(desc, profile))
-    objects.extend(render_objects(desc, fall_height, length, end_z))
+    objects.extend(world_entries(desc, profile, world))
+    objects.extend(wall_objects(world, length, fall_height, max(max(h, h + slope * n) for _, h, n, slope in profile)))
+    objects.extend(floater_objects(world, end_z, fall_height))
+    objects.extend(render_objects(desc, fall_height, length, end_z, world))
     return {"format": 1, "objects": objects}
+
+
+LEFT_STICK = (300, 500)
+RIGHT_STICK = (1800, 500)
+SWIPE = 200
+PUSH = 150
+DIRECTIONS = {"right": (1, 0), "left": (-1, 0), "up": (0, -1), "down": (0, 1)}
+# The left stick's eight sectors, clockwise from the right (screen y grows downward).
+TRICK_SECTORS = {"tailwhip": 0, "can can": 1, "superman": 2, "tabletop": 3, "barspin": 4, "turndown": 5,
+                 "toboggan": 6, "hands free": 7}
+END_BUTTON = "LevelBase/LevelMenu/EndRunButton"
+CARD_CLOSE = "LevelBase/LevelMenu/CardCloseButton"
+
+
+def frame_of(step, key, where):
+    value = step.get(key)
+    if isinstance(value, bool) or not isinstance(value, int) or value < 0:
+        raise LevelError(f"{where}: '{key}' must be a frame number")
+    return value
+
+
+def tier_script(steps, where):
+    """The input lines of one tier's plan, in frame order (touch ids in the order the touches begin)."""
+    if not isinstance(steps, list) or not steps:
+        raise LevelError(f"{where}: must be a non-empty list of steps")
+    lines, touches, ended = [], [0], False
+
+    def touch(frame, phase, x, y, tid):
+        lines.append((frame, len(lines), {"frame": frame, "touch": tid, "phase": phase, "x": x, "y": y}))
+
+    def new_touch():
+        touches[0] += 1
+        return touches[0] - 1
+
+    for i, step in enumerate(steps):
+        w = f"{where}, step {i + 1}"
+        if not isinstance(step, dict):
+            raise LevelError(f"{w}: must be an object")
+        if ended:
+            raise LevelError(f"{w}: comes after the end of the run")
+        if "tap" in step:
+            f, tid = frame_of(step, "tap", w), new_touch()
+            touch(f, "began", *RIGHT_STICK, tid)
+            touch(f + 4, "ended", *RIGHT_STICK, tid)
+        elif "swipe" in step:
+            d = DIRECTIONS.get(step["swipe"])
+            if d is None:
+                raise LevelError(f"{w}: 'swipe' must be one of {', '.join(DIRECTIONS)}")
+            f = frame_of(step, "at", w)
+            times = step.get("times", 3)
+            if isinstance(times, bool) or not isinstance(times, int) or times < 1:
+                raise LevelError(f"{w}: 'times' must be a whole number of swipes")
+            tid = new_touch()
+            x, y = RIGHT_STICK
+            for k in range(times):
+                touch(f + 3 * k, "began", x, y, tid)
+                touch(f + 3 * k + 1, "moved", x + d[0] * SWIPE, y + d[1] * SWIPE, tid)
+                touch(f + 3 * k + 2, "ended", x + d[0] * SWIPE, y + d[1] * SWIPE, tid)
+        elif "trick" in step:
+            sector = TRICK_SECTORS.get(step["trick"])
+            if sector is None:
+                raise LevelError(f"{w}: 'trick' must be one of {', '.join(TRICK_SECTORS)}")
+            f, hold = frame_of(step, "at", w), frame_of(step, "hold", w) if "hold" in step else 12
+            a = math.radians(45.0 * sector)
+            x, y = LEFT_STICK
+            tx, ty = x + round(math.cos(a) * PUSH), y + round(math.sin(a) * PUSH)
+            tid = new_touch()
+            touch(f, "began", x, y, tid)
+            touch(f + 1, "moved", tx, ty, tid)
+            touch(f + max(hold, 2), "ended", tx, ty, tid)
+        elif "manual" in step:
+            kind = step["manual"]
+            if kind not in ("back", "nose"):
+                raise LevelError(f"{w}: 'manual' must be 'back' or 'nose'")
+            f, g = frame_of(step, "from", w), frame_of(step, "to", w)
+            if g <= f + 1:
+                raise LevelError(f"{w}: 'to' must come after 'from'")
+            dy = PUSH if kind == "back" else -PUSH
+            for x, y in (LEFT_STICK, RIGHT_STICK):
+                tid = new_touch()
+                touch(f, "began", x, y, tid)
+                touch(f + 1, "moved", x, y + dy, tid)
+                touch(g, "ended", x, y + dy, tid)
+        elif "hold" in step:
+            stick = {"left": LEFT_STICK, "right": RIGHT_STICK}.get(step["hold"])
+            if stick is None:
+                raise LevelError(f"{w}: 'hold' must be 'left' or 'right'")
+            f, g = frame_of(step, "from", w), frame_of(step, "to", w)
+            if g <= f:
+                raise LevelError(f"{w}: 'to' must come after 'from'")
+            tid = new_touch()
+            touch(f, "began", *stick, tid)
+            touch(g, "ended", *stick, tid)
+        elif "end" in step:
+            f = frame_of(step, "end", w)
+            lines.append((f, len(lines), {"frame": f, "ui": "click", "object": END_BUTTON}))
+            lines.append((f + 30, len(lines), {"frame": f + 30, "ui": "click", "object": CARD_CLOSE}))
+            lines.append((f + 70, len(lines), {"frame": f + 70, "quit": True}))
+            ended = True
+        else:
+            raise LevelError(f"{w}: needs one of 'tap', 'swipe', 'trick', 'manual', 'hold', 'end'")
+    if not ended:
+        raise LevelError(f"{where}: the plan must end the run with an 'end' step")
+    lines.sort(key=lambda entry: (entry[0], entry[1]))
+    return "".join(json.dumps(entry[2]) + "\n" for entry in lines)
+
+
+def tier_scripts(desc):
+    """Script name to text for each tier the description plans."""
+    tiers = desc.get("tiers", {})
+    if not isinstance(tiers, dict):
+        raise LevelError("'tiers' must be an object")
+    out = {}
+    for tier, steps in sorted(tiers.items()):
+        if tier not in ("1", "2", "3"):
+            raise LevelError(f"tiers: '{tier}' is not a tier (1, 2 or 3)")
+        out[tier] = tier_script(steps, f"tier {tier}")
+    return out
+
+
+def load_worlds(path):
+    """The world presets by world digit; a missing file gives none."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            worlds = json.load(f)
+    except FileNotFoundError:
+        return {}
+    if not isinstance(worlds, dict) or worlds.get("format") != 1 or not isinstance(worlds.get("worlds"), dict):
+        raise LevelError(f"{path}: needs 'format' 1 and a 'worlds' object")
+    for name, preset in worlds["worlds"].items():
+        if not isinstance(preset, dict):
+            raise LevelError(f"{path}: world {name} must be an object")
+    return worlds["worlds"]
 
 
 def render(scene):
@@ -760,19 +988,35 @@ def render(scene):
 def main(argv):
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("keys", nargs="+", help="level keys, e.g. 1-1")
+    parser.add_argument("keys", nargs="*", help="level keys, e.g. 1-1")
+    parser.add_argument("--all", action="store_true", help="every description in the levels folder")
     parser.add_argument("--levels", default=os.path.join(root, "tools", "levels"), help="folder of level descriptions")
     parser.add_argument("--out", default=os.path.join(root, "data", "scenes"), help="folder of the scene files")
-    parser.add_argument("--check", action="store_true", help="compare with the written scenes instead of writing")
+    parser.add_argument("--scripts", default=os.path.join(root, "data", "scripts"), help="folder of the tier scripts")
+    parser.add_argument("--check", action="store_true", help="compare with the written files instead of writing")
     args = parser.parse_args(argv)
+    keys = list(args.keys)
+    if args.all:
+        keys += sorted(n[:-5] for n in os.listdir(args.levels)
+                       if n.endswith(".json") and n != "worlds.json" and n[:-5] not in keys)
+    if not keys:
+        parser.error("name level keys or give --all")
+    worlds_path = os.path.join(args.levels, "worlds.json")
+    try:
+        worlds = load_worlds(worlds_path)
+    except (OSError, json.JSONDecodeError, LevelError) as e:
+        print(f"make_level: {worlds_path}: {e}", file=sys.stderr)
+        return 2
     status = 0
-    for key in args.keys:
+    for key in keys:
         source = os.path.join(args.levels, key + ".json")
         target = os.path.join(args.out, key + ".scene.json")
         try:
             with open(source, encoding="utf-8") as f:
                 desc = json.load(f)
-            text = render(build_scene(desc))
+            world = worlds.get(key.split("-")[0], {})
+            text = render(build_scene(desc, world))
+            scripts = tier_scripts(desc)
         except OSError as e:
             print(f"make_level: cannot read {source}: {e.strerror}", file=sys.stderr)
             return 2
@@ -782,10 +1026,13 @@ def main(argv):
         except LevelError as e:
             print(f"make_level: {source}: {e}", file=sys.stderr)
             return 2
-        if not generated.put("make_level", target, text, source, args.check):
-            status = 1
-        elif not args.check:
-            print(f"wrote {target}")
+        outputs = [(target, text)]
+        outputs += [(os.path.join(args.scripts, f"{key}-tier{t}.jsonl"), script) for t, script in scripts.items()]
+        for path, content in outputs:
+            if not generated.put("make_level", path, content, source, args.check):
+                status = 1
+            elif not args.check:
+                print(f"wrote {path}")
     return status
 
 

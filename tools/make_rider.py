@@ -213,8 +213,8 @@ def build(desc):
         safe = event(safe_at, "OnTrickSafe")
         go("Air", name, [cond("trickTrigger", "If"), cond("trickIndex", "Equals", n)], 0.05)
         if n not in with_levels:
-            # The end is safe only after the finish: while the animation runs the trick is marked unfinished anew
-            # every frame, so an earlier safe event alone would leave the landing a crash.
+            # Safe again as it ends: the air frames in between mark it unfinished, and a trick that has
+            # played through must not crash the landing.
             clip_state(name, trick_clip(rig, length, pose, [safe, event(length, "OnTrickFinished"),
                                                             event(length, "OnTrickSafe")]), tag="Trick")
             go(name, "Air", duration=0.05, exit_time=1.0)

@@ -177,9 +177,10 @@ TEST_F(PlayRunTest, ShippedRiderRigIsWhatTheRiderToolWrites) {
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
+// Every description in tools/levels: its scene and the tier scripts it plans.
 TEST_F(PlayRunTest, ShippedLevelScenesAreWhatTheLevelToolWrites) {
   const fs::path root = fs::path(STUNTBIKE_SOURCE_DIR);
-  const std::string command = "python3 " + (root / "tools" / "make_level.py").string() + " --check 1-1 1-2 1-3 1-4 1-5 1-6 1-7 1-8";
+  const std::string command = "python3 " + (root / "tools" / "make_level.py").string() + " --check --all";
   ASSERT_EQ(std::system("python3 --version > /dev/null 2>&1"), 0) << "python3 is needed to check the level tool's output";
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
