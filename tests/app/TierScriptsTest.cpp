@@ -26,7 +26,7 @@ struct ShippedTiers {
   const char* level;
   int tiers;
 };
-const ShippedTiers kShipped[] = {{"1-1", 3}, {"1-3", 3}, {"1-4", 3}, {"1-5", 3}, {"1-6", 3}, {"1-7", 3}, {"1-8", 3}};
+const ShippedTiers kShipped[] = {{"1-1", 3}, {"1-2", 3}, {"1-3", 3}, {"1-4", 3}, {"1-5", 3}, {"1-6", 3}, {"1-7", 3}, {"1-8", 3}};
 
 fs::path ScriptPath(const std::string& name) { return fs::path(STUNTBIKE_DATA_DIR) / "scripts" / name; }
 std::string Completion(const std::string& level, int n) { return level + "-" + std::to_string(n); }
