@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -171,5 +175,47 @@ void BM_CrashFrame_Ragdoll(benchmark::State& state) {
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_CrashFrame_Ragdoll);
+
+// Every shipped level ridden from its start, the bike on its own line: the report shows which level's
+// frame is the slowest (its props, creatures, flocks, water and walls all running).
+std::vector<std::string> ShippedLevels() {
+  std::vector<std::string> keys;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(STUNTBIKE_DATA_DIR) / "scenes")) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == 14 && name[1] == '-' && name.ends_with(".scene.json")) keys.push_back(name.substr(0, 3));
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+// The level scene with the most objects, by the size of its file.
+std::string LargestLevel() {
+  std::string largest;
+  std::uintmax_t size = 0;
+  for (const std::string& key : ShippedLevels()) {
+    const auto n = std::filesystem::file_size(std::filesystem::path(STUNTBIKE_DATA_DIR) / "scenes" / (key + ".scene.json"));
+    if (n > size) size = n, largest = key;
+  }
+  return largest;
+}
+
+// Loading the largest level scene: the scene change and the frame that starts every component.
+void BM_LoadLargestLevelScene(benchmark::State& state) {
+  const std::string key = LargestLevel();
+  std::optional<RidingLevel> level;
+  level.emplace(key.c_str());
+  for (auto _ : state) {
+    engine::SceneManager::LoadScene(key);
+    level->Frame();
+  }
+  state.SetLabel(key);
+}
+
+const bool kRegistered = [] {
+  for (const std::string& key : ShippedLevels())
+    benchmark::RegisterBenchmark(("BM_RideLevel/" + key).c_str(), [key](benchmark::State& state) { RideLevel(state, key.c_str()); });
+  benchmark::RegisterBenchmark("BM_LoadLargestLevelScene", BM_LoadLargestLevelScene)->Unit(benchmark::kMillisecond);
+  return true;
+}();
 
 }  // namespace

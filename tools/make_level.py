@@ -40,7 +40,8 @@ every level of a world its look and feel; a level's own keys win over its world'
   "sun": {"euler": [x, y, z], "intensity": I, "color": [r, g, b, a]}
   "ambient": [r, g, b, a]          the shader globals' first colour (sky and fog tint)
   "water": true | false, "scatter": N, "palette": [[r, g, b, a], ...]   water, tufts and their colours
-  "fallHeight": H, "bike": {...}   the depth below which a fall ends the run; bike settings
+  "fallHeight": H | "fallDepth": D  the height below which a fall ends the run, or its depth below the
+                                   track's lowest point; "bike": {...} the bike settings
   "flocks": {"flying": B, "members": N}   defaults for the level's flocks (herds on the ground)
   "walls": {"x": X, "height": H, "material": M}   terrain walls along both sides of the track
   "floaters": {"every": D, "x": X}  crates floating on the water beside the track, one each D metres
@@ -807,7 +808,11 @@ def build_scene(desc, world=None):
     obstacle_z = end_z - back
     obstacle_h = end_h
 
-    fall_height = number(desc, "fallHeight", "level", number(world, "fallHeight", "world", -6.0))
+    lowest = min(min(h, h + slope * n) for _, h, n, slope in profile)
+    if "fallDepth" in world and "fallHeight" not in desc:
+        fall_height = rounded(lowest - number(world, "fallDepth", "world"))
+    else:
+        fall_height = number(desc, "fallHeight", "level", number(world, "fallHeight", "world", -6.0))
     terrain_h = fall_height - 4.0
     length = end_z + 40.0
 
@@ -852,8 +857,9 @@ LEFT_STICK = (300, 500)
 RIGHT_STICK = (1800, 500)
 SWIPE = 200
 PUSH = 150
-DIRECTIONS = {"right": (1, 0), "left": (-1, 0), "up": (0, -1), "down": (0, 1)}
-# The left stick's eight sectors, clockwise from the right (screen y grows downward).
+# Touch positions count y upward from the bottom of the screen.
+DIRECTIONS = {"right": (1, 0), "left": (-1, 0), "up": (0, 1), "down": (0, -1)}
+# The left stick's eight sectors, clockwise from the right.
 TRICK_SECTORS = {"tailwhip": 0, "can can": 1, "superman": 2, "tabletop": 3, "barspin": 4, "turndown": 5,
                  "toboggan": 6, "hands free": 7}
 END_BUTTON = "LevelBase/LevelMenu/EndRunButton"
@@ -911,7 +917,7 @@ def tier_script(steps, where):
             f, hold = frame_of(step, "at", w), frame_of(step, "hold", w) if "hold" in step else 12
             a = math.radians(45.0 * sector)
             x, y = LEFT_STICK
-            tx, ty = x + round(math.cos(a) * PUSH), y + round(math.sin(a) * PUSH)
+            tx, ty = x + round(math.cos(a) * PUSH), y - round(math.sin(a) * PUSH)
             tid = new_touch()
             touch(f, "began", x, y, tid)
             touch(f + 1, "moved", tx, ty, tid)
@@ -923,7 +929,7 @@ def tier_script(steps, where):
             f, g = frame_of(step, "from", w), frame_of(step, "to", w)
             if g <= f + 1:
                 raise LevelError(f"{w}: 'to' must come after 'from'")
-            dy = PUSH if kind == "back" else -PUSH
+            dy = -PUSH if kind == "back" else PUSH
             for x, y in (LEFT_STICK, RIGHT_STICK):
                 tid = new_touch()
                 touch(f, "began", x, y, tid)

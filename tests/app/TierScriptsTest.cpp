@@ -81,15 +81,23 @@ INSTANTIATE_TEST_SUITE_P(Shipped, LevelTierScriptsTest, ::testing::ValuesIn(kShi
   return name;
 });
 
-// Every tier script in data/scripts is one the tests ride.
+// Every tier script in data/scripts is one the tests ride: the whole-game test rides a level's tier
+// scripts in turn while they go on, so each names a level and a tier whose lower tiers ship too.
 TEST(TierScriptList, EveryShippedTierScriptIsRidden) {
-  for (const auto& entry : fs::directory_iterator(fs::path(STUNTBIKE_DATA_DIR) / "scripts")) {
+  const fs::path scripts = fs::path(STUNTBIKE_DATA_DIR) / "scripts";
+  for (const auto& entry : fs::directory_iterator(scripts)) {
     const std::string name = entry.path().filename().string();
     if (name.find("-tier") == std::string::npos) continue;
     bool ridden = false;
-    for (const ShippedTiers& shipped : kShipped)
-      for (int tier = 1; tier <= shipped.tiers; ++tier)
-        ridden |= name == std::string(shipped.level) + "-tier" + std::to_string(tier) + ".jsonl";
+    for (int w = 1; w <= texts::level::kWorldCount; ++w)
+      for (int l = 1; l <= texts::level::kLevelsPerWorld; ++l)
+        for (int t = 1; t <= 3; ++t) {
+          const std::string level = std::to_string(w) + "-" + std::to_string(l);
+          if (name != level + "-tier" + std::to_string(t) + ".jsonl") continue;
+          ridden = true;
+          for (int lower = 1; lower < t; ++lower)
+            ridden &= fs::exists(scripts / (level + "-tier" + std::to_string(lower) + ".jsonl"));
+        }
     EXPECT_TRUE(ridden) << name << " ships but no test rides it";
   }
 }
