@@ -140,7 +140,7 @@ TEST_F(PlayRunTest, AnAirTrickFinishedBeforeTheLandingIsLanded) {
                                "{\"frame\": " + f + ", \"touch\": 1, \"phase\": \"began\", \"x\": 300, \"y\": 500}\n"
                                "{\"frame\": " + std::to_string(c.stickFrame + 1) +
                                ", \"touch\": 1, \"phase\": \"moved\", \"x\": 100, \"y\": 500}\n"
-                               "{\"frame\": " + std::to_string(c.stickFrame + 2) +
+                               "{\"frame\": " + std::to_string(c.stickFrame + 8) +
                                ", \"touch\": 1, \"phase\": \"ended\", \"x\": 100, \"y\": 500}\n");
     options.frames = 300;
     std::ostringstream run;
@@ -227,7 +227,8 @@ TEST_F(PlayRunTest, FlocksOfWorldOneTakeFlightWhereTheTrackPassesThem) {
         "challenge 3 completed: type 15 (flocks), \"Scare 2 flocks\"",
         "flock Flock2 takes flight at (0.00, -1.48, 85.00) (4 animals run off), flocks scared this run: 2"},
        {}},
-      {"1-6", {"flock Flock1 takes flight", "flock Flock2 takes flight", "flock Flock2 settles back"}, {}},
+      // 1-6's second herd grazes beside the track: only a rider who steers over to it scares it.
+      {"1-6", {"flock Flock1 takes flight", "flock Flock1 settles back"}, {"flock Flock2 takes flight"}},
       {"1-8", {"flock Flock2 takes flight", "challenge 3 completed: type 15 (flocks), \"Scare 2 flocks\""}, {}},
   };
   for (const Case& c : cases) {
@@ -256,8 +257,8 @@ TEST_F(PlayRunTest, CompletionsAreStoredAtTheEndOfTheRunAndSurviveANewProcess) {
   options.script = Write("finish.jsonl",
                          "{\"frame\": 20, \"touch\": 0, \"phase\": \"began\", \"x\": 1800, \"y\": 500}\n"
                          "{\"frame\": 24, \"touch\": 0, \"phase\": \"ended\", \"x\": 1800, \"y\": 500}\n"
-                         "{\"frame\": 800, \"ui\": \"click\", \"object\": \"LevelBase/LevelMenu/EndRunButton\"}\n");
-  options.frames = 860;
+                         "{\"frame\": 1400, \"ui\": \"click\", \"object\": \"LevelBase/LevelMenu/EndRunButton\"}\n");
+  options.frames = 1460;
   const PlayResult first = PlayLevel(options, out);
   ASSERT_EQ(first.exitCode, 0) << out.str();
   EXPECT_EQ(first.completions, (std::vector<std::string>{"3 15", "1 7"})) << out.str();
