@@ -28,8 +28,12 @@
 #include "ui/LevelMenuController.h"
 #include "core/GameTexts.h"
 #include "core/PrefsBool.h"
+#include "engine/Audio.h"
 #include "engine/Core.h"
+#include "engine/Haptics.h"
+#include "engine/ShareSheet.h"
 #include "engine/Input.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Render.h"
 #include "engine/ProjectSettings.h"
 #include "engine/SceneManager.h"
@@ -160,6 +164,9 @@ private:
                   (options_.dataDir / "project.json").string());
     }
     if (options_.unlockAll) PrefsBool::SetBool(texts::cloudkeys::kUnlockAll, true);
+    // The menu's sound switches store their first value (on) when they start; a ride begins in the level.
+    for (std::string_view key : {texts::devicekeys::kEffectsSound, texts::devicekeys::kAmbientSound})
+      if (!engine::PlayerPrefs::HasKey(key)) PrefsBool::SetLocalBool(key, true);
     // The persistent objects (game manager, challenge table, achievements) come up in the first scene.
     const std::string first = engine::ProjectSettings::Current().scenes.front();
     session_->Start(first);
@@ -334,10 +341,45 @@ private:
       Report("restart at " + Describe(ride_.physics->transform().position()));
     }
     if (ride_.challenges) PollProgress();
+    PollEffects();
     seen_.started = s.HasStarted;
     seen_.running = s.IsRunning;
     seen_.crashed = s.IsCrashed;
     seen_.obstacle = s.IsObstacleCrashed;
+  }
+
+  // Sounds starting and stopping, mix changes, haptic pulses and shares since the last frame.
+  void PollEffects() {
+    const auto& audio = engine::AudioRecorder::events();
+    // The recorder is emptied at a scene load; start over then.
+    if (effects_.audio > audio.size()) effects_.audio = 0;
+    for (; effects_.audio < audio.size(); ++effects_.audio) {
+      const engine::AudioEventRecord& e = audio[effects_.audio];
+      switch (e.kind) {
+        case engine::AudioEventKind::Play: Report("sound: " + e.clip + " starts on " + e.source); break;
+        case engine::AudioEventKind::Stop: Report("sound: " + e.clip + " stops on " + e.source); break;
+        case engine::AudioEventKind::OneShot:
+          Report("sound: " + e.clip + " once on " + e.source + " at volume " + Fixed(e.volume));
+          break;
+        case engine::AudioEventKind::Snapshot:
+          Report("mix: " + e.clip + " over " + Fixed(e.transition) + " s");
+          break;
+        default: break;
+      }
+    }
+    static constexpr const char* kStyles[] = {"light", "medium", "heavy"};
+    const auto& pulses = engine::services::Haptics::record();
+    for (; effects_.pulses < pulses.size(); ++effects_.pulses)
+      Report(std::string("haptic: ") + kStyles[pulses[effects_.pulses].style] + " impact");
+    const auto& shares = engine::services::ShareSheet::record();
+    for (; effects_.shares < shares.size(); ++effects_.shares) {
+      const auto& share = shares[effects_.shares];
+      std::string text = std::string("share sheet (") + (share.popover ? "popover" : "modal") + "): " +
+                         std::to_string(share.items.size()) + " item(s)";
+      for (const auto& copy : share.copies) text += ", copied to " + copy.string();
+      Report(text);
+      ++result_.shares;
+    }
   }
 
   // Stored values are read, not cached, so that the report shows what a restart would find.
@@ -466,6 +508,9 @@ private:
   SeenFlags seen_;
   TrickWatch trick_;
   SeenProgress seenProgress_;
+  struct {
+    std::size_t audio = 0, pulses = 0, shares = 0;
+  } effects_;
   PlayResult result_;
   long frame_ = 1;
   float takeOffTime_ = 0.0f;

@@ -39,6 +39,7 @@ struct PlayResult {
   std::vector<std::string> completions;  // "<number> <type>" of each challenge completed in the runs
   std::vector<std::string> storedKeys;   // keys that became set or changed in the cloud-mirrored store
   int tier = 0;                          // the tier being played at the end
+  int shares = 0;                        // share sheets presented
 };
 
 // Loads a level scene, rides it with the scripted input and reports each event of the run on out.

@@ -6,7 +6,10 @@
 #include "bike/BikeState.h"
 #include "bike/RiderRagdoll.h"
 #include "core/GameTexts.h"
+#include "engine/Audio.h"
 #include "engine/Core.h"
+#include "engine/Haptics.h"
+#include "engine/ShareSheet.h"
 #include "engine/Physics.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
@@ -105,6 +108,48 @@ Json Run() {
   return out;
 }
 
+// Every source playing its own clip (loops and music), with what it sounds like now.
+Json Sounds() {
+  Json out = Json::array();
+  for (engine::AudioSource* a : engine::detail::AllObjectsOfType<engine::AudioSource>()) {
+    if (a->isDestroyed() || !a->isPlaying() || !a->clip) continue;
+    out.push_back({{"source", a->ownerUnchecked()->path()}, {"clip", a->clip->name()},
+                   {"volume", Number(a->volume())}, {"pitch", Number(a->pitch())}});
+  }
+  return out;
+}
+
+// What the audio did in this frame: one-shots, stops and mix changes, as the recorder lists them.
+Json SoundEvents() {
+  static constexpr const char* kKinds[] = {"play", "play_delayed", "stop", "pause", "unpause", "one_shot", "end", "snapshot"};
+  Json out = Json::array();
+  const std::int64_t now = engine::Time::frameCount();
+  for (const engine::AudioEventRecord& e : engine::AudioRecorder::events()) {
+    if (e.frame != now || e.kind == engine::AudioEventKind::End) continue;
+    Json line = {{"event", kKinds[static_cast<int>(e.kind)]}, {"source", e.source}, {"clip", e.clip}};
+    if (e.kind == engine::AudioEventKind::OneShot) line["volume"] = Number(e.volume);
+    if (e.kind == engine::AudioEventKind::Snapshot) line["transition"] = Number(e.transition);
+    out.push_back(std::move(line));
+  }
+  return out;
+}
+
+// The mix each mixer moved to last.
+Json Mix() {
+  Json out = Json::object();
+  for (const engine::AudioEventRecord& e : engine::AudioRecorder::events())
+    if (e.kind == engine::AudioEventKind::Snapshot) out[e.source] = e.clip;
+  return out;
+}
+
+Json Haptics() {
+  static constexpr const char* kStyles[] = {"light", "medium", "heavy"};
+  Json out = Json::array();
+  for (const auto& pulse : engine::services::Haptics::record())
+    if (pulse.frame == engine::Time::frameCount()) out.push_back(kStyles[pulse.style]);
+  return out;
+}
+
 Json StoredValue(const engine::prefs::Value* value) {
   if (!value) return nullptr;
   if (const int* i = std::get_if<int>(value)) return *i;
@@ -136,6 +181,11 @@ Json StateDump::Capture(long frame) const {
       {"run", [](const StateDump&) { return Run(); }},
       {"ragdoll", [](const StateDump&) { return Ragdoll(); }},
       {"stored", [](const StateDump& d) { return d.stored_; }},
+      {"sounds", [](const StateDump&) { return Sounds(); }},
+      {"sound_events", [](const StateDump&) { return SoundEvents(); }},
+      {"mix", [](const StateDump&) { return Mix(); }},
+      {"haptics", [](const StateDump&) { return Haptics(); }},
+      {"shared", [](const StateDump& d) { return d.Shared(); }},
   };
   Json state = Json::object();
   state["frame"] = frame;
@@ -143,9 +193,28 @@ Json StateDump::Capture(long frame) const {
   return state;
 }
 
+// The shares presented since the last written frame: their items and the copies in the share folder.
+Json StateDump::Shared() const {
+  Json out = Json::array();
+  const auto& record = engine::services::ShareSheet::record();
+  for (std::size_t i = sharesSeen_; i < record.size(); ++i) {
+    Json items = Json::array();
+    for (const auto& item : record[i].items)
+      items.push_back({{"kind", item.kind == engine::services::ShareItemKind::Text    ? "text"
+                                : item.kind == engine::services::ShareItemKind::Image ? "image"
+                                                                                      : "file"},
+                       {"value", item.value}});
+    Json copies = Json::array();
+    for (const auto& c : record[i].copies) copies.push_back(c.string());
+    out.push_back({{"items", items}, {"popover", record[i].popover}, {"copies", copies}});
+  }
+  return out;
+}
+
 void StateDump::AfterFrame(long frame) {
   const Json state = Capture(frame);
   stored_ = Json::object();
+  sharesSeen_ = engine::services::ShareSheet::record().size();
   if (every_ > 0 ? frame % every_ != 0 : !Changed(state)) return;
   out_ << state.dump() << '\n';
 }

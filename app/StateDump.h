@@ -22,11 +22,13 @@ public:
   nlohmann::ordered_json Capture(long frame) const;
 
 private:
-  bool Changed(const nlohmann::ordered_json& state);  // than the last written line, the frame aside
+  bool Changed(const nlohmann::ordered_json& state);
+  nlohmann::ordered_json Shared() const;  // than the last written line, the frame aside
 
   std::filesystem::path file_;
   std::ofstream out_;
   long every_;
   std::string lastState_;  // the last written line without its frame number
   nlohmann::ordered_json stored_ = nlohmann::ordered_json::object();  // keys written since the last frame
+  std::size_t sharesSeen_ = 0;  // shares of the record already dumped
 };

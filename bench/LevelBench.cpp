@@ -19,9 +19,9 @@
 
 namespace {
 
-void RideLevel(benchmark::State& state, const char* key, bool tricks = false) {
+void RideLevel(benchmark::State& state, const char* key, bool tricks = false, bool sound = false) {
   std::optional<RidingLevel> level;
-  StartRiding(level, key, tricks);
+  StartRiding(level, key, tricks, sound);
   long long allocations = 0, frames = 0;
   for (auto _ : state) {
     const long long before = HeapAllocations();
@@ -30,7 +30,7 @@ void RideLevel(benchmark::State& state, const char* key, bool tricks = false) {
     frames += 1;
     if (!level->riding()) {
       state.PauseTiming();
-      StartRiding(level, key, tricks);
+      StartRiding(level, key, tricks, sound);
       state.ResumeTiming();
     }
   }
@@ -140,6 +140,10 @@ BENCHMARK(BM_LevelFrame_Creatures);
 // The shipped tricks script's ride of 1-1: spins, a ground trick, a manual and a flip, the rider animated.
 void BM_RideLevel_1_1_Tricks(benchmark::State& state) { RideLevel(state, "1-1", true); }
 BENCHMARK(BM_RideLevel_1_1_Tricks);
+
+// 1-1 with both sound switches on: the bike's loops, the ambience, the particles, trails and wear all run.
+void BM_RideLevel_AudioFx(benchmark::State& state) { RideLevel(state, "1-1", false, true); }
+BENCHMARK(BM_RideLevel_AudioFx);
 
 // A world-1 level whose pick-ups, flocks and finish challenges are checked while it is ridden.
 void BM_RideLevel_Challenges(benchmark::State& state) { RideLevel(state, "1-3"); }

@@ -13,6 +13,9 @@
 #include "engine/Core.h"
 #include "engine/Render.h"
 #include "engine/SceneManager.h"
+#include "core/GameTexts.h"
+#include "engine/Collider.h"
+#include "world/photo/PhotoCapture.h"
 #include "engine/Startup.h"
 #include "support/BenchEngine.h"
 
@@ -240,5 +243,26 @@ void BM_Photo_3840x2160_ToPngOnDisk(benchmark::State& state) {
   state.counters["png_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_Photo_3840x2160_ToPngOnDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The game's photo of 1-1's photo spot: the rider entering the trigger (pose, flash, render into 3840 x 2160,
+// shutter) and the share (read back, PNG in the temporary cache, share sheet).
+void BM_Photo_TriggerToPngOnDisk(benchmark::State& state) {
+  auto eng = MakeEngine(true);
+  eng->Start("1-1");
+  if (!render::BackendDrawsPixels()) return state.SkipWithError("no OpenGL");
+  for (int i = 0; i < 3; ++i) eng->RunFrame(1.0 / 60.0);
+  const Ref<PhotoTrigger> spot = FindComponent<PhotoTrigger>("PhotoSpot");
+  const Ref<PhotoCapture> photo = FindComponent<PhotoCapture>(texts::objects::kPhotoCamera);
+  const Ref<BoxCollider> rider = FindComponent<BoxCollider>(std::string(texts::objects::kBikeRoot) + "/" +
+                                                            std::string(texts::objects::kBikeBody));
+  if (!spot || !photo || !rider) return state.SkipWithError("1-1 has no photo spot");
+  for (auto _ : state) {
+    spot->OnTriggerEnter(*rider);
+    photo->SharePhoto();
+    render::FinishDrawing();
+  }
+  state.counters["png_bytes"] = static_cast<double>(std::filesystem::file_size(PhotoCapture::PhotoPath()));
+}
+BENCHMARK(BM_Photo_TriggerToPngOnDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

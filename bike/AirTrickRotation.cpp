@@ -15,7 +15,7 @@
 #include "engine/Transform.h"
 #include "engine/tween/Shortcuts.h"
 #include "ui/HudController.h"
-#include "world/BikeEffects.h"
+#include "world/audio/BikeAudio.h"
 
 using engine::Mathf;
 using engine::Time;

@@ -17,7 +17,7 @@
 #include "engine/Strings.h"
 #include "engine/Time.h"
 #include "ui/HudController.h"
-#include "world/BikeEffects.h"
+#include "world/audio/BikeAudio.h"
 
 using engine::Time;
 

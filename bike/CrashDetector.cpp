@@ -9,7 +9,9 @@
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
 #include "engine/Transform.h"
-#include "world/BikeEffects.h"
+#include "world/audio/BikeAudio.h"
+#include "world/effects/HapticFeedback.h"
+#include "world/effects/MaterialWear.h"
 
 using engine::Physics;
 using engine::RaycastHit;

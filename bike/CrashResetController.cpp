@@ -19,7 +19,9 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "ui/HudController.h"
-#include "world/BikeEffects.h"
+#include "world/audio/BikeAudio.h"
+#include "world/effects/BikeParticles.h"
+#include "world/effects/BikeTrailEffects.h"
 #include "world/camera/CameraCuts.h"
 #include "world/camera/CameraYawFollow.h"
 

@@ -99,6 +99,11 @@ inline constexpr std::string_view kTrickPrompt = "TrickPrompt";
 // Children of trick surfaces and trick zones that mark the ends of their segment.
 inline constexpr std::string_view kStartMarker = "Start";
 inline constexpr std::string_view kEndMarker = "End";
+inline constexpr std::string_view kSpeedFx = "SpeedFx";
+inline constexpr std::string_view kPhotoCamera = "PhotoCamera";
+inline constexpr std::string_view kPhotoHolder = "PhotoHolder";
+inline constexpr std::string_view kPhotoRider = "PhotoRider";
+inline constexpr std::string_view kPhotoBike = "PhotoBike";
 }  // namespace objects
 
 // Tags and physics layers of a level scene.
@@ -127,6 +132,10 @@ namespace resources {
 inline constexpr std::string_view kChallengeTable = "data/challenges";
 inline constexpr std::array<std::string_view, 5> kMedalSprites = {
     "medals/medal_1", "medals/medal_2", "medals/medal_3", "medals/medal_4", "medals/medal_none"};
+inline constexpr std::string_view kOutfitPrefix = "outfits/";
+inline constexpr std::array<std::string_view, 2> kOutfitNames = {"outfit_1", "outfit_2"};
+// In the temporary cache folder; every share overwrites it.
+inline constexpr std::string_view kPhotoFile = "photo.png";
 }  // namespace resources
 
 // Rendering: shader names and properties, fixed objects, layers and log lines of the rendering helpers,
@@ -134,6 +143,9 @@ inline constexpr std::array<std::string_view, 5> kMedalSprites = {
 namespace rendering {
 inline constexpr std::string_view kColor = "Color";
 inline constexpr std::string_view kMainTex = "MainTex";
+inline constexpr std::string_view kTrailTint = "TrailTint";
+inline constexpr std::string_view kRideWear = "RideWear";
+inline constexpr std::array<std::string_view, 3> kCrashWear = {"CrashWearA", "CrashWearB", "CrashWearC"};
 inline constexpr std::string_view kBlurAmount = "BlurAmount";
 inline constexpr std::string_view kWaveScale = "WaveScale";
 inline constexpr std::string_view kWaveHeight = "WaveHeight";
@@ -218,6 +230,9 @@ inline constexpr std::string_view kSurfaceBadTakeOff = "TrickSurface: bad take-o
 inline constexpr std::string_view kZoneScaled = "TrickZone: scale is not 1";
 inline constexpr std::string_view kNoTrickLevels = "ComboScorer: trick has no levels";
 inline constexpr std::string_view kComboScorerMessage = "ComboScorer: message";
+inline constexpr std::string_view kShareFileNotFound = "ShareSheet: file not found: ";
+inline constexpr std::string_view kShareNothing = "ShareSheet: nothing to share";
+inline constexpr std::string_view kPhotoNotWritten = "PhotoCapture: photo not written: ";
 }  // namespace logs
 
 // Texts the combo scorer shows on the HUD.

@@ -27,6 +27,8 @@ World pieces, placed by distance "at" along the track and sideways offset "x":
   "dressing":  [{"at": Z, "x": X}]  optional decorations: all shown while a flock challenge is open,
                                    else an even half
   "scenery":   [{"kind": "spinner" | "wobble" | "sway" | "bob", "at": Z, "x": X, "y": Y}]
+  "photo":     {"at": Z, "x": X}   a photo spot: passing its trigger poses the rider on a photo set that a
+                                   photo camera beside the track renders into the 3840 x 2160 photo
 
 Every box is drawn (a cube scaled to the box under it) and receives the blob shadows. An optional
 "render" object adds the look of the level:
@@ -44,6 +46,7 @@ every level of a world its look and feel; a level's own keys win over its world'
                                    track's lowest point; "bike": {...} the bike settings
   "flocks": {"flying": B, "members": N}   defaults for the level's flocks (herds on the ground)
   "walls": {"x": X, "height": H, "material": M}   terrain walls along both sides of the track
+  "trackWidth": W                  the width of the track (default 6)
   "floaters": {"every": D, "x": X}  crates floating on the water beside the track, one each D metres
 
 Tier scripts: "tiers": {"1": [step, ...], "2": [...], "3": [...]} writes data/scripts/<key>-tier<n>.jsonl,
@@ -83,6 +86,9 @@ VISUAL_ID = 10000  # plus the id of the track box it draws
 RENDER_ID = 20000
 TUFT_ID = 30000  # up to 20000 tufts
 TRICK_PIECE_ID = 8000
+PHOTO_ID = 9000
+PHOTO_LAYER = 23  # the posed model of a photo spot, seen by the photo camera only
+BIKE_LAYER = 9
 WORLD_ID = 60000  # flocks, creatures, props, dressing and scenery, numbered in turn
 
 
@@ -732,6 +738,54 @@ def render_objects(desc, fall_height, length, end_z, world=None):
     return objects
 
 
+def photo_spot(desc, profile):
+    """The photo spot: trigger, photo set (holder with the two posed models), pivot and photo camera."""
+    spot = desc.get("photo")
+    if spot is None:
+        return []
+    if not isinstance(spot, dict):
+        raise LevelError("'photo' must be an object")
+    unknown = set(spot) - {"at", "x"}
+    if unknown:
+        raise LevelError(f"photo: unknown key '{sorted(unknown)[0]}'")
+    z = number(spot, "at", "photo")
+    x = number(spot, "x", "photo", 0.0)
+    h = track_height(profile, z, "photo")
+    capture = {"ref": PHOTO_ID + 40, "component": "PhotoCapture"}
+    model = lambda oid, name, scale, material: {
+        "id": oid, "name": name, "layer": PHOTO_LAYER, "transform": {"scale": vec(*scale)},
+        "components": [{"type": "MeshFilter", "fields": {"mesh": "assets/meshes/cube"}},
+                       {"type": "MeshRenderer", "fields": {"materials": [f"assets/materials/{material}"]}}],
+        "children": []}
+    return [{
+        "id": PHOTO_ID, "name": "PhotoSpot", "transform": {"position": vec(x, h + 1.5, z)},
+        "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": vec(TRACK_WIDTH, 3, 1)}},
+                       {"type": "PhotoTrigger", "fields": {"Photo": capture}}],
+        "children": [],
+    }, {
+        "id": PHOTO_ID + 10, "name": "PhotoHolder", "layer": PHOTO_LAYER,
+        "components": [],
+        "children": [model(PHOTO_ID + 11, "PhotoRider", (0.35, 0.8, 0.35), "rider"),
+                     model(PHOTO_ID + 12, "PhotoBike", (0.15, 0.6, 1.5), "bike")],
+    }, {
+        "id": PHOTO_ID + 20, "name": "PhotoPivot", "transform": {"position": vec(x, h, z)},
+        "components": [], "children": [],
+    }, {
+        "id": PHOTO_ID + 40, "name": "PhotoCamera",
+        "transform": {"position": vec(x + 7, h + 3.5, z), "euler": vec(10, -90, 0)},
+        "components": [
+            {"type": "Camera", "enabled": False, "fields": {"fieldOfView": 45, "clearFlags": "SolidColor",
+                                          "backgroundColor": [0.55, 0.7, 0.9, 1],
+                                          "cullingMask": -1 & ~(1 << BIKE_LAYER)}},
+            {"type": "AudioSource", "id": PHOTO_ID + 41, "fields": {"playOnAwake": False}},
+            {"type": "PhotoCapture", "fields": {"PreviewMaterial": "assets/materials/photo_preview",
+                                                "ShutterSource": {"ref": PHOTO_ID + 41},
+                                                "ShutterClip": "assets/audio/shutter"}},
+        ],
+        "children": [],
+    }]
+
+
 WALL_ID = 40000
 FLOATER_ID = 45000
 
@@ -784,7 +838,17 @@ def floater_objects(world, end_z, fall_height):
 
 
 def build_scene(desc, world=None):
-    world = world or {}
+    """The scene of a level description under its world's presets ("trackWidth" widens the track)."""
+    global TRACK_WIDTH
+    saved = TRACK_WIDTH
+    TRACK_WIDTH = number(world or {}, "trackWidth", "world", saved)
+    try:
+        return build_level_scene(desc, world or {})
+    finally:
+        TRACK_WIDTH = saved
+
+
+def build_level_scene(desc, world):
     if not isinstance(desc, dict):
         raise LevelError("the description must be a JSON object")
     if desc.get("format") != 1:
@@ -850,6 +914,12 @@ def build_scene(desc, world=None):
     objects.extend(wall_objects(world, length, fall_height, max(max(h, h + slope * n) for _, h, n, slope in profile)))
     objects.extend(floater_objects(world, end_z, fall_height))
     objects.extend(render_objects(desc, fall_height, length, end_z, world))
+    photo = photo_spot(desc, profile)
+    if photo:
+        objects.extend(photo)
+        bike["overrides"].append({"component": "PoseBaker", "fields": {"Pivot": {"ref": PHOTO_ID + 20, "component": "Transform"}}})
+        objects[0]["overrides"].append({"path": "MainCamera", "component": "Camera",
+                                        "fields": {"cullingMask": -1 & ~(1 << PHOTO_LAYER)}})
     return {"format": 1, "objects": objects}
 
 

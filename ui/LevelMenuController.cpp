@@ -11,6 +11,7 @@
 #include "engine/tween/Tween.h"
 #include "ui/LevelInfoPanel.h"
 #include "ui/ScreenGroups.h"
+#include "world/photo/PhotoCapture.h"
 
 void LevelMenuController::Awake() {
   BikeState = engine::FindComponent<::BikeState>(texts::objects::kBikeRoot);
@@ -22,6 +23,11 @@ void LevelMenuController::ShowCrashMenu() {
 }
 
 void LevelMenuController::ShowCrashView() { Challenges->ShowRunResult(); }
+
+// The share button of the photo panel: the photo camera is looked up at every share.
+void LevelMenuController::SharePhoto() {
+  engine::FindComponent<PhotoCapture>(texts::objects::kPhotoCamera)->SharePhoto();
+}
 
 void LevelMenuController::EndRun() {
   Challenges->SaveCompletions();
@@ -81,6 +87,7 @@ void LevelMenuController::Reflect(engine::TypeBuilder<LevelMenuController>& type
       .Field("Screens", &LevelMenuController::Screens)
       .Method("ShowCrashMenu", &LevelMenuController::ShowCrashMenu)
       .Method("EndRun", &LevelMenuController::EndRun)
+      .Method("SharePhoto", &LevelMenuController::SharePhoto)
       .Method("CloseUnlockCard", &LevelMenuController::CloseUnlockCard)
       .Method("StartResults", &LevelMenuController::StartResults)
       .Method("ShowResults", &LevelMenuController::ShowResults)

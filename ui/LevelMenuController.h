@@ -26,6 +26,7 @@ public:
   void ShowCrashMenu();
   void ShowCrashView();
   void EndRun();
+  void SharePhoto();
   void ShowUnlockCard(int messageIndex);
   void CloseUnlockCard();
   void StartResults();

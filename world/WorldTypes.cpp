@@ -1,6 +1,16 @@
 #include "world/WorldTypes.h"
 
-#include "world/BikeEffects.h"
+#include "world/audio/AmbienceAudio.h"
+#include "world/audio/AudioSnapshots.h"
+#include "world/audio/BikeAudio.h"
+#include "world/audio/SoundHelpers.h"
+#include "world/effects/BikeParticles.h"
+#include "world/effects/BikeTrailEffects.h"
+#include "world/effects/DeviceSettings.h"
+#include "world/effects/HapticFeedback.h"
+#include "world/effects/MaterialWear.h"
+#include "world/photo/PhotoCapture.h"
+#include "world/photo/PoseBaker.h"
 #include "world/camera/CameraBlendByState.h"
 #include "world/camera/CameraCuts.h"
 #include "world/camera/CameraEffects.h"
@@ -46,10 +56,26 @@ void RegisterWorldTypes(engine::TypeRegistry& registry) {
   registry.Register<SmoothFollower>("SmoothFollower");
   registry.Register<EmptyMarkerA>("EmptyMarkerA");
   registry.Register<BikeAudio>("BikeAudio");
+  registry.Register<AmbienceAudio>("AmbienceAudio");
+  registry.Register<AudioSnapshots>("AudioSnapshots");
+  registry.Register<ButtonClickSound>("ButtonClickSound");
+  registry.Register<RandomSoundPlayer>("RandomSoundPlayer");
+  registry.Register<PersistentSingleton>("PersistentSingleton");
+  registry.Register<PhotoCapture>("PhotoCapture");
+  registry.Register<PhotoTrigger>("PhotoTrigger");
+  registry.Register<PoseBaker>("PoseBaker");
   registry.Register<BikeTrailEffects>("BikeTrailEffects");
   registry.Register<BikeParticles>("BikeParticles");
-  registry.Register<HapticFeedback>("HapticFeedback");
+  registry.Register<SpeedParticles>("SpeedParticles");
+  registry.Register<SpeedStretchParticles>("SpeedStretchParticles");
+  registry.Register<ParticleBurst>("ParticleBurst");
   registry.Register<MaterialWear>("MaterialWear");
+  registry.Register<SkinMaterialSwitcher>("SkinMaterialSwitcher");
+  registry.Register<HapticFeedback>("HapticFeedback");
+  registry.Register<ResolutionManager>("ResolutionManager");
+  registry.Register<OldDeviceDisabler>("OldDeviceDisabler");
+  registry.Register<FrameRateSetter>("FrameRateSetter");
+  registry.Register<GravitySetter>("GravitySetter");
   RegisterZoneTypes(registry);
   RegisterPropTypes(registry);
   RegisterMotionTypes(registry);

@@ -23,7 +23,8 @@
 class RidingLevel {
 public:
   // With the tricks script the abilities are unlocked and the script starts the run itself.
-  explicit RidingLevel(const char* level = "1-1", bool tricks = false) {
+  // With sound both sound switches are stored on first, as the settings screen does.
+  explicit RidingLevel(const char* level = "1-1", bool tricks = false, bool sound = false) {
     options_.dataDir = STUNTBIKE_DATA_DIR;
     options_.inMemoryStores = true;
     options_.dt = kDt;
@@ -32,6 +33,9 @@ public:
         tricks ? std::filesystem::path(STUNTBIKE_DATA_DIR) / "scripts" / "tricks_1-1.jsonl" : std::filesystem::path();
     session_ = std::make_unique<Session>(options_, 1, script, quiet_);
     if (tricks) PrefsBool::SetBool(texts::cloudkeys::kUnlockAll, true);
+    if (sound)
+      for (std::string_view key : {texts::devicekeys::kEffectsSound, texts::devicekeys::kAmbientSound})
+        PrefsBool::SetLocalBool(key, true);
     // The persistent objects come from the first scene, as in the game.
     session_->Start(engine::ProjectSettings::Current().scenes.front());
     session_->RunFrame();
@@ -60,8 +64,9 @@ private:
 };
 
 // A fresh level whose bike is past its start push.
-inline void StartRiding(std::optional<RidingLevel>& level, const char* key = "1-1", bool tricks = false) {
+inline void StartRiding(std::optional<RidingLevel>& level, const char* key = "1-1", bool tricks = false,
+                        bool sound = false) {
   level.reset();
-  level.emplace(key, tricks);
+  level.emplace(key, tricks, sound);
   for (int i = 0; i < 30; ++i) level->Frame();
 }

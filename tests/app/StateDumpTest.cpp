@@ -55,7 +55,7 @@ TEST_F(StateDumpTest, TheShippedRideShowsTakeOffLandingAndTheObstacleEnd) {
   bool airborne = false;
   bool inLevel = false;
   for (const json& line : lines) {
-    EXPECT_EQ(line.size(), 10u);
+    EXPECT_EQ(line.size(), 15u);
     EXPECT_GT(line["frame"].get<long>(), previous);
     previous = line["frame"].get<long>();
     // The persistent objects come up in the first scene; the level follows and stays.
@@ -147,7 +147,8 @@ TEST_F(StateDumpTest, EveryNthFrameAndTheKeysInTheirOrder) {
     frames.push_back(json::parse(line)["frame"].get<long>());
     EXPECT_TRUE(std::regex_search(
         line, std::regex("^\\{\"frame\":\\d+,\"scene\":.*,\"time_scale\":.*,\"labels\":\\[.*,\"panels\":\\[.*,"
-                         "\"camera\":.*,\"camera_blend\":.*,\"run\":.*,\"ragdoll\":.*,\"stored\":\\{.*\\}\\}$")))
+                         "\"camera\":.*,\"camera_blend\":.*,\"run\":.*,\"ragdoll\":.*,\"stored\":\\{.*\\},\"sounds\":\\[.*,"
+                         "\"sound_events\":\\[.*,\"mix\":\\{.*,\"haptics\":\\[.*,\"shared\":\\[.*\\]\\}$")))
         << line;
   }
   EXPECT_EQ(frames, (std::vector<long>{20, 40, 60}));

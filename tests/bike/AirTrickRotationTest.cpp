@@ -1,4 +1,6 @@
 #include "TrickFixture.h"
+#include "core/GameManager.h"
+#include "engine/Audio.h"
 
 using engine::Vector3;
 
@@ -10,13 +12,20 @@ protected:
     TrickFixture::SetUp();
     Running();
     Airborne();
+    game = Spawn<GameManager>("Game");
+    game->AmbientSoundOn = true;
+    audio->EffectsSource = audio->gameObject()->AddComponent<engine::AudioSource>();
+    audio->SpinClips = {engine::AudioClip::Create("spin", 4410, 1, 44100)};
+    audio->FlipClips = {engine::AudioClip::Create("flip", 4410, 1, 44100)};
   }
+
+  engine::Ref<GameManager> game;
 };
 
 TEST_F(AirTrickRotationTest, SwipesTurnIntoSpinAndFlipRates) {
   rotation->AirSwipe(kCodeRight, 199.9f);
   EXPECT_EQ(rotation->spinRate, 0.0f) << "below 200 only the whoosh plays";
-  EXPECT_EQ(audio->spinSounds, 1);
+  EXPECT_EQ(engine::AudioRecorder::Count(engine::AudioEventKind::OneShot, "spin"), 1);
   rotation->AirSwipe(kCodeUpRight, 200.0f);
   EXPECT_NEAR(rotation->flipRate, 0.85f * 1.2f * (220.0f + 8.0f), 1e-3f);
   EXPECT_NEAR(rotation->spinRate, 0.85f * (220.0f + 8.0f) * 1.05f, 1e-3f) << "the flip part scales the spin rate";
@@ -30,7 +39,7 @@ TEST_F(AirTrickRotationTest, SwipesTurnIntoSpinAndFlipRates) {
   EXPECT_EQ(rotation->spinRate, spin) << "against the lock";
   EXPECT_EQ(rotation->spinSwipes, 1) << "but the swipe count drops back";
   rotation->AirSwipe(kCodeDown, 500.0f);
-  EXPECT_EQ(audio->flipSounds, 1);
+  EXPECT_EQ(engine::AudioRecorder::Count(engine::AudioEventKind::OneShot, "flip"), 1);
 }
 
 TEST_F(AirTrickRotationTest, RatesTurnThePivotsAndMirrorIntoTheRunRecord) {

@@ -46,7 +46,7 @@ TEST_F(CrashDetectorTest, OneCrashFiresItsSideEffectsOnceUntilTheReset) {
   state->FlipRate = 1.0f;
   detector->CheckAngles();
   EXPECT_EQ(crashEvents, 1);
-  EXPECT_EQ(wear->crashCount, 1);
+  EXPECT_EQ(wear->CrashCount, 1);
   state->IsRunning = true;
   state->IsAirborne = true;
   state->IsObstacleCrashed = true;
@@ -57,7 +57,7 @@ TEST_F(CrashDetectorTest, OneCrashFiresItsSideEffectsOnceUntilTheReset) {
   state->ResetState();
   detector->ForceCrash();
   EXPECT_EQ(crashEvents, 2);
-  EXPECT_EQ(wear->crashCount, 2);
+  EXPECT_EQ(wear->CrashCount, 2);
 }
 
 TEST_F(CrashDetectorTest, HeadContactWithTerrainCrashes) {

@@ -439,6 +439,21 @@ Ref<T> LoadWith(AssetLoadContext& ctx, P parse) {
   return out;
 }
 
+// A snapshot file names one snapshot of a mixer asset, so that data can refer to the snapshot itself.
+Ref<AudioMixerSnapshot> LoadSnapshot(AssetLoadContext& ctx) {
+  std::optional<nlohmann::json> doc = ctx.ReadJson();
+  if (!doc) return {};
+  if (!doc->contains("mixer") || !(*doc)["mixer"].is_string()) ctx.Error("mixer", "expected a mixer asset path");
+  if (!doc->contains("snapshot") || !(*doc)["snapshot"].is_string()) ctx.Error("snapshot", "expected a snapshot name");
+  if (!ctx.ok()) return {};
+  Ref<AudioMixer> mixer = ctx.LoadDependency<AudioMixer>((*doc)["mixer"].get<std::string>(), "mixer");
+  if (!mixer) return {};
+  const std::string name = (*doc)["snapshot"].get<std::string>();
+  Ref<AudioMixerSnapshot> snapshot = mixer->FindSnapshot(name);
+  if (!snapshot) ctx.Error("snapshot", "the mixer has no snapshot '" + name + "'");
+  return snapshot;
+}
+
 void MixInto(std::span<float> mix, int frames, int rate, double offset) {
   AudioState& s = State();
   if (s.listenerPause) return;
@@ -506,6 +521,7 @@ void audio::RegisterTypes(TypeRegistry& registry) {
   registry.Register<AudioListener, Behaviour>("AudioListener");
   AssetRegistry::RegisterKind<AudioClip>(".clip.json", [](AssetLoadContext& c) { return LoadWith<AudioClip>(c, &AudioClip::FromJson); });
   AssetRegistry::RegisterKind<AudioMixer>(".mixer.json", [](AssetLoadContext& c) { return LoadWith<AudioMixer>(c, &AudioMixer::FromJson); });
+  AssetRegistry::RegisterKind<AudioMixerSnapshot>(".snapshot.json", &LoadSnapshot);
 }
 
 void audio::Install(Engine& engine) {

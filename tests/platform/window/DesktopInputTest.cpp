@@ -221,8 +221,9 @@ TEST(FrameClock, WaitsForTheNextFrame) {
   clock.Tick();
   double total = 0.0;
   for (int i = 0; i < 3; ++i) total += clock.Tick();
-  // Only a lower bound: the machine may be slow, never fast.
-  EXPECT_GE(total, 3.0 / 60.0 * 0.95);
+  // Only a lower bound: the machine may be slow, never fast. A late first frame is caught up on the
+  // next one (no drift), so three ticks span at least two whole periods, not three.
+  EXPECT_GE(total, 2.0 / 60.0);
 }
 
 }  // namespace
