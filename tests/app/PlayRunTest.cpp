@@ -152,6 +152,24 @@ TEST_F(PlayRunTest, AnAirTrickFinishedBeforeTheLandingIsLanded) {
   }
 }
 
+// Level 1-8 carries a trick zone ("bowl") and a trick surface ("rail") whose stored references are the plain
+// ride's take-offs: both take the jump, and neither crashes the bike at the landing.
+TEST_F(PlayRunTest, TheTrickZoneAndSurfaceOfLevel1_8TakeThePlainRidesJumps) {
+  options.level = "1-8";
+  options.frames = 1600;  // past the level's fourth jump and its obstacle
+  const PlayResult r = PlayLevel(options, out);
+  ASSERT_EQ(r.exitCode, 0) << out.str();
+  EXPECT_TRUE(r.reachedObstacle) << out.str();
+  EXPECT_EQ(r.crashes, 0) << out.str();
+  const std::string text = out.str();
+  const auto bowl = text.find("trick zone bowl took the jump");
+  const auto rail = text.find("trick zone rail took the jump");
+  ASSERT_NE(bowl, std::string::npos) << text;
+  ASSERT_NE(rail, std::string::npos) << text;
+  EXPECT_LT(bowl, rail) << "the zone stands at the first ramp, the surface at the second";
+  EXPECT_EQ(text.find("recorded its reference"), std::string::npos) << "the shipped pieces carry their references";
+}
+
 TEST_F(PlayRunTest, ACrashLosesTheOpenCombo) {
   options.script = Write("crash.jsonl",
                          "{\"frame\": 20, \"touch\": 0, \"phase\": \"began\", \"x\": 1800, \"y\": 500}\n"

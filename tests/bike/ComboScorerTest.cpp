@@ -162,4 +162,35 @@ TEST_F(ComboScorerTest, SurfaceBonusAndContactPoints) {
   EXPECT_EQ(scorer->contactPoints, 0);
 }
 
+TEST_F(ComboScorerTest, TheResetLeavesTheStateOfAFreshLoad) {
+  Airborne();
+  scorer->AddTrick(1);
+  scorer->AddTrick(40);
+  scorer->LevelUpTrick();
+  rotation->spinTotal = 50.0f;
+  Step(1);
+  rotation->spinTotal = 0.0f;  // the rotation's own reset is a later step of the run reset
+  scorer->AddContact();
+  scorer->SetFlipHold();
+  scorer->SetSpinHold();
+  scorer->surfaceBonus = 400;
+  state->ZoneTrickName = "plaza";
+  state->Score = 900;
+  scorer->ResetScore();
+  EXPECT_EQ(scorer->current, TrickSegment(0, 0, {}));
+  EXPECT_TRUE(scorer->combo.empty());
+  EXPECT_EQ(scorer->trickCounts, std::vector<int>(50, 0));
+  EXPECT_EQ(scorer->trickTimes, std::vector<float>(50, 0.0f));
+  EXPECT_EQ(scorer->comboPoints + scorer->surfaceBonus + scorer->contactPoints + scorer->contactCount, 0);
+  EXPECT_FLOAT_EQ(scorer->multiplier, 1.0f);
+  EXPECT_FALSE(scorer->flipHold);
+  EXPECT_FALSE(scorer->spinHold);
+  EXPECT_EQ(scorer->trickTime, 0.0f);
+  EXPECT_EQ(state->Score, 0);
+  EXPECT_TRUE(state->ZoneTrickName.empty());
+  EXPECT_EQ(hud->score, 0);
+  StepSeconds(0.3);
+  EXPECT_EQ(scorer->comboPoints, 0) << "the trick points routine was stopped";
+}
+
 }  // namespace

@@ -3,6 +3,9 @@
 // always uses the game's data folder.
 #include <filesystem>
 #include <memory>
+#include <system_error>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -26,9 +29,10 @@ protected:
     options.inMemoryStores = true;
     options.randomSeed = 1;
     options.loadFirstScene = false;
-    const auto dir = std::filesystem::temp_directory_path() / ("stuntbike-data-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    options.userDir = dir / "user";
-    options.cacheDir = dir / "cache";
+    dir_ = std::filesystem::temp_directory_path() /
+           ("stuntbike-data-test-" + std::to_string(::getpid()));
+    options.userDir = dir_ / "user";
+    options.cacheDir = dir_ / "cache";
     engine_ = std::make_unique<Engine>(std::move(options));
     RegisterTypes(engine_->types());
     engine_->Start();
@@ -36,6 +40,8 @@ protected:
   void TearDown() override {
     engine_.reset();
     log_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
   }
 
   void Step(int frames = 1) {
@@ -53,6 +59,7 @@ protected:
 private:
   std::unique_ptr<LogCapture> log_;
   std::unique_ptr<Engine> engine_;
+  std::filesystem::path dir_;
 };
 
 }  // namespace engine::test

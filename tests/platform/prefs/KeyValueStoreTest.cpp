@@ -1,5 +1,6 @@
 #include "engine/KeyValueStore.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <csignal>
@@ -22,9 +23,10 @@ namespace fs = std::filesystem;
 class StoreFiles : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("kvstore-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A parameterised test's name holds a '/', which would leave the parent folder behind.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir = fs::temp_directory_path() / ("kvstore-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     file = dir / "prefs.sqlite";
