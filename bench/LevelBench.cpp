@@ -51,7 +51,12 @@ public:
     options_.dt = kDt;
     engine::Debug::SetStderrEnabled(false);
     session_ = std::make_unique<Session>(options_, 1, std::filesystem::path(), quiet_);
-    session_->Start("1-1");
+    // The persistent objects come from the first scene, as in the game: without them the level's
+    // challenge tracker fails every frame and the benchmark would time the error path.
+    session_->Start(engine::ProjectSettings::Current().scenes.front());
+    session_->RunFrame();
+    engine::SceneManager::LoadScene("1-1");
+    session_->RunFrame();
     using engine::Vector3;
     // Props: a third each of signs, gates and moving scenery, beside the track.
     for (int i = 0; i < 100; ++i) {

@@ -561,4 +561,66 @@ inline constexpr std::string_view kTracked = "DebugTracked";
 inline constexpr std::string_view kCamera = "DebugCamera";
 }  // namespace developer
 
+// The main menu, its world and level selection, settings switches and customisation.
+namespace menu {
+inline constexpr std::string_view kOptionOn = "On";  // stored option labels
+inline constexpr std::string_view kOptionOff = "Off";
+inline constexpr std::string_view kToggleSeparator = ": ";
+inline constexpr std::string_view kTrueWord = "True";
+inline constexpr std::string_view kFalseWord = "False";
+inline constexpr std::string_view kCompletionPrefix = "Completed: ";
+inline constexpr std::string_view kCompletionSuffix = "%";
+inline constexpr std::array<std::string_view, 5> kWorldTitles = {"World 1", "World 2", "World 3", "World 4",
+                                                                 "World 5"};
+inline constexpr std::string_view kWorldPercentSuffix = "%";
+inline constexpr std::string_view kRemainingPrefix = "";
+inline constexpr std::string_view kRemainingSingular = " challenge left";
+inline constexpr std::string_view kRemainingPlural = " challenges left";
+inline constexpr std::string_view kRemainingShort = " left";
+inline constexpr std::string_view kCloudStatus = "Cloud progress updated";
+inline constexpr std::string_view kButtonLocked = "Locked";
+inline constexpr std::string_view kButtonTapToOpen = "Tap to open";
+inline constexpr std::string_view kLockedTitlePrefix = "Complete ";
+inline constexpr std::string_view kLockedTitleSingular = " more challenge";
+inline constexpr std::string_view kLockedTitlePlural = " more challenges";
+inline constexpr std::string_view kOpenTitleSingular = " challenge done";
+inline constexpr std::string_view kOpenTitlePlural = " challenges done";
+inline constexpr std::string_view kCountPrefix = "";
+inline constexpr std::string_view kCountSuffix = " left";
+inline constexpr std::string_view kCountSecondSuffix = " open";
+inline constexpr std::string_view kProgressSingular = " challenge";
+inline constexpr std::string_view kProgressPlural = " challenges";
+inline constexpr std::string_view kProgressLocked = "Locked";
+inline constexpr std::string_view kWorldSeenPrefix = "world.seen.";
+inline constexpr std::string_view kSceneLoadPrefix = "world_";
+inline constexpr std::string_view kSceneLoadSecondPrefix = "worldmap_";
+inline constexpr std::string_view kPercentSign = "%";
+inline constexpr std::string_view kCardStartPercent = "0%";
+inline constexpr std::string_view kPopupRemainingSuffix = " left";
+inline constexpr std::string_view kLevelCarousel = "LevelCarousel";
+inline constexpr std::string_view kSelectionApplier = "WorldSelection";
+// Level button children; the world progress label's text uses the title name.
+inline constexpr std::string_view kChildPicture = "Picture";
+inline constexpr std::string_view kChildTitle = "Title";
+inline constexpr std::string_view kChildLock = "Lock";
+inline constexpr std::string_view kChildLockText = "LockText";
+inline constexpr std::string_view kChildCount = "Count";
+// World panel and level card children.
+inline constexpr std::string_view kChildName = "Name";
+inline constexpr std::string_view kChildPercent = "Percent";
+inline constexpr std::string_view kChildPercentFill = "PercentFill";
+inline constexpr std::string_view kChildDetails = "Details";
+inline constexpr std::array<std::string_view, 3> kChildChallenges = {"Challenge1", "Challenge2", "Challenge3"};
+inline constexpr std::array<std::string_view, 3> kChildTicks = {"Tick1", "Tick2", "Tick3"};
+inline constexpr std::string_view kChildLevelImage = "LevelImage";
+// Customisation.
+inline constexpr std::string_view kPaintSaved = "paint.saved";
+inline constexpr std::string_view kPaintKeyPrefix = "paint.";
+inline constexpr std::string_view kOutfitPrefix = "outfits/";
+inline constexpr std::string_view kOutfit1Material = "outfit_1";
+inline constexpr std::string_view kOutfit2Material = "outfit_2";
+inline constexpr std::string_view kUnknownPaintSlot = "PaintColorPicker: not a paint part: ";
+inline constexpr std::string_view kMissingScene = "level scene missing: ";
+}  // namespace menu
+
 }  // namespace texts

@@ -35,6 +35,14 @@ Every box is drawn (a cube scaled to the box under it) and receives the blob sha
   "water": true                    a reflecting water plane at the fall height
   "scatter": N                     N tufts beside the track, drawn instanced (N + 1 instances)
   "light": [x, y, z]               euler angles of the sun (default [50, -30, 0])
+The look and the dressing from shared presets and definitions (tools/scene_presets.py, tools/scatter.py):
+  "fog": NAME                      a fog preset: the Environment object's FogSettings and a FogPreset
+                                   object (EnvironmentPreset) that hands it the preset at start
+  "scatterObjects": {"definition": "scatter/world1", "from": Z0, "to": Z1, "width": W, "seed": N,
+                     "palette": NAME}
+                                   objects of a scatter definition painted on the terrain beside the
+                                   track (|x| up to W, the track kept clear), under a ScatterBrush; a
+                                   palette preset recolours the kinds that carry a PaletteTint
 
 World presets (tools/levels/worlds.json, the world named by the first digit of the level key) give
 every level of a world its look and feel; a level's own keys win over its world's:
@@ -68,6 +76,8 @@ import os
 import sys
 
 import generated
+import scatter
+import scene_presets
 
 TRACK_LAYER = 11
 TERRAIN_LAYER = 12
@@ -90,6 +100,8 @@ PHOTO_ID = 9000
 PHOTO_LAYER = 23  # the posed model of a photo spot, seen by the photo camera only
 BIKE_LAYER = 9
 WORLD_ID = 60000  # flocks, creatures, props, dressing and scenery, numbered in turn
+LOOK_ID = 90000  # fog preset, scatter brush and its placed objects
+SCATTER_CLEARANCE = 2.0  # kept free beside the track
 
 
 class LevelError(Exception):
@@ -738,6 +750,66 @@ def render_objects(desc, fall_height, length, end_z, world=None):
     return objects
 
 
+def look_entries(desc, objects, terrain_h, end_z):
+    """The fog preset and the scattered objects; adds FogSettings to the Environment object."""
+    out = []
+    try:
+        if "fog" in desc:
+            if not isinstance(desc["fog"], str):
+                raise LevelError("'fog' must name a fog preset")
+            fields = scene_presets.environment_preset_fields(desc["fog"])
+            for o in objects:
+                if o.get("name") == "Environment":
+                    o["components"].append({"type": "FogSettings"})
+            out.append({"id": LOOK_ID, "name": "FogPreset", "components": [{"type": "EnvironmentPreset", "fields": fields}],
+                        "children": []})
+        if "scatterObjects" in desc:
+            out.append(scatter_entry(desc["scatterObjects"], terrain_h, end_z))
+    except scene_presets.PresetError as e:
+        raise LevelError(str(e))
+    return out
+
+
+def scatter_entry(sc, terrain_h, end_z):
+    where = "scatterObjects"
+    if not isinstance(sc, dict):
+        raise LevelError(f"{where}: must be an object")
+    unknown = set(sc) - {"definition", "from", "to", "width", "seed", "palette"}
+    if unknown:
+        raise LevelError(f"{where}: unknown key '{sorted(unknown)[0]}'")
+    definition = sc.get("definition")
+    if not isinstance(definition, str) or not definition.replace("/", "").replace("_", "").isalnum():
+        raise LevelError(f"{where}: 'definition' must name a definition under data/resources, e.g. scatter/world1")
+    z0 = number(sc, "from", where, 0.0)
+    z1 = number(sc, "to", where, end_z)
+    width = number(sc, "width", where, 40.0)
+    seed = sc.get("seed", 1)
+    if isinstance(seed, bool) or not isinstance(seed, int):
+        raise LevelError(f"{where}: 'seed' must be a whole number")
+    clear = TRACK_WIDTH / 2.0 + SCATTER_CLEARANCE
+    if z1 <= z0 or width <= clear:
+        raise LevelError(f"{where}: the area is empty ('to' after 'from', 'width' above {clear})")
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    path = os.path.join(root, "data", "resources", definition + ".data.json")
+    try:
+        records = scatter.read_definition(path)
+        placed = scatter.paint(records, (-width, z0, width, z1),
+                               lambda x, z: None if abs(x) < clear else (terrain_h, (0.0, 1.0, 0.0)), seed)
+    except scatter.ScatterError as e:
+        raise LevelError(f"{where}: {e}")
+    palette = scene_presets.palette(sc["palette"]) if "palette" in sc else None
+    children = []
+    for i, p in enumerate(placed):
+        entry = {"id": LOOK_ID + 10 + i, "prefab": p["prefab"], "name": p["name"],
+                 "transform": {"position": vec(*p["position"]), "euler": vec(*p["euler"]), "scale": vec(*[p["scale"]] * 3)}}
+        if palette and p["prefab"] == "prefabs/scatter_rock":
+            entry["overrides"] = [{"component": "PaletteTint", "fields": {"Palette": palette}}]
+        children.append(entry)
+    return {"id": LOOK_ID + 1, "name": "Scatter", "static": True,
+            "components": [{"type": "ScatterBrush", "fields": {"Placed": [{"ref": c["id"]} for c in children]}}],
+            "children": children}
+
+
 def photo_spot(desc, profile):
     """The photo spot: trigger, photo set (holder with the two posed models), pivot and photo camera."""
     spot = desc.get("photo")
@@ -914,6 +986,7 @@ def build_level_scene(desc, world):
     objects.extend(wall_objects(world, length, fall_height, max(max(h, h + slope * n) for _, h, n, slope in profile)))
     objects.extend(floater_objects(world, end_z, fall_height))
     objects.extend(render_objects(desc, fall_height, length, end_z, world))
+    objects.extend(look_entries(desc, objects, terrain_h, end_z))
     photo = photo_spot(desc, profile)
     if photo:
         objects.extend(photo)

@@ -7,13 +7,25 @@ A description holds "prefab" (the output name), "sprites" and "root", a tree of 
   kind        canvas | panel | label | image | button | empty (default empty)
   at, size    anchored position and size delta [x, y]; anchor: center (default), stretch, bottom-left
   pivot       [x, y], default [0.5, 0.5]
+  material    an image's material asset
   text, font  label text and font size; color: "#RRGGBB[AA]"; sprite: resource name; align: label alignment
   alpha       canvas-group alpha of a panel; fill: fill amount of a filled image
   start       [x, y, alpha] start pose of a panel tween; steps: [[x, y, alpha, duration, delay, unscaled], ...]
   components  extra components [{"type": T, "fields": {...}}]; a string "@Path/To/Node" in a field is a
               reference to that node (path from the root's children); "@" alone is the root
-  repeat      number of copies of the node; "{i}" counts from 1
+  repeat      number of copies of the node; "{i}" counts from 1 ("{i}" as a whole value is the number);
+              spread: [dx, dy] added to "at" for each further copy
   active      false to start inactive; children: nodes below
+  transform   {"position", "euler", "scale"}: a 3D object instead of a UI rect; tag: its tag
+  click       calls added to the node's Button: [{"target": "@Path:Type", "method": M, "arg": v}]
+A description with "scene" instead of "prefab" writes data/scenes/<scene>.scene.json from "objects" (a list
+of root nodes); "include": [{"scene": S, "objects": [names]}] copies those root objects of an existing scene
+file first, as they are (a scene may include its own objects, which then stay as they are). With
+"worlds": [1, ...], "scene" may be a list of names with "{w}": one scene per name and world, "{w}" replaced
+everywhere (as a whole value, the number). "indent" sets the scene file's JSON indent (default 1).
+"@Path:Type" is a reference to the component of that type on the node. "assets": [{"path": P, "json": {...}}]
+writes data/<P> as given; a mesh {"path": P, "mesh": "paint_labels"} is a row of 17 boxes, one per part
+label colour of the bike paint; {"path": P, "mesh": "quad"} one quad.
 Sprites: {"name": N, "size": S, "color": C, "shape": "square" | "disc" | "ring"}; "{w}" and "{l}" in a name
 with "worlds" and "levels" make one sprite per world and level, tinted along the colour.
 """
@@ -47,6 +59,58 @@ def rgba(text, where):
     return [round(v / 255.0, 4) for v in color(text, where)]
 
 
+# The part labels of the bike paint: one vertex colour per paintable part, in group order.
+PAINT_LABELS = [[0.1, 0, 0], [0.2, 0, 0], [0.3, 0, 0], [0, 0, 0.1], [1, 0, 0], [0, 0.2, 0], [0, 0.3, 0], [0, 0.1, 0],
+                [0.6, 0, 0], [0.8, 1, 0], [0.8, 0, 0], [0, 0, 0.5], [0.4, 0, 0], [0.5, 0, 0], [0, 0, 0.75], [0.9, 0, 0],
+                [0, 0.5, 0]]
+
+
+def box(center, size, colour):
+    cx, cy, cz = center
+    hx, hy, hz = [v / 2.0 for v in size]
+    signs = [(sx, sy, sz) for sx in (-1, 1) for sy in (-1, 1) for sz in (-1, 1)]
+    vertices = [[round(cx + sx * hx, 4), round(cy + sy * hy, 4), round(cz + sz * hz, 4)] for sx, sy, sz in signs]
+    normals = [[round(v * 0.57735, 5) for v in sign] for sign in signs]
+    faces = [[0, 1, 3], [0, 3, 2], [4, 6, 7], [4, 7, 5], [0, 4, 5], [0, 5, 1], [2, 3, 7], [2, 7, 6], [0, 2, 6],
+             [0, 6, 4], [1, 5, 7], [1, 7, 3]]
+    return vertices, faces, [colour + [1] for _ in vertices], normals
+
+
+def mesh_asset(kind, where):
+    vertices, triangles, colours, normals = [], [], [], []
+    if kind == "paint_labels":
+        parts = [box([i * 0.12 - 1.0, 0.5, 0], [0.1, 0.3, 0.1], c) for i, c in enumerate(PAINT_LABELS)]
+    elif kind == "quad":
+        parts = [box([0, 0.9, 0], [0.5, 1.8, 0.05], [1, 1, 1])]
+    else:
+        raise UiError(f"{where}: unknown mesh '{kind}'")
+    for v, f, c, n in parts:
+        base = len(vertices)
+        vertices += v
+        colours += c
+        normals += n
+        triangles += [[base + a, base + b, base + c2] for a, b, c2 in f]
+    return {"format": 1, "vertices": vertices, "normals": normals, "uv": [[0, 0] for _ in vertices],
+            "colors": colours, "submeshes": [triangles]}
+
+
+def build_assets(desc):
+    out = {}
+    for i, a in enumerate(desc.get("assets", [])):
+        where = f"asset {i + 1}"
+        if not isinstance(a, dict) or not isinstance(a.get("path"), str):
+            raise UiError(f"{where}: needs a 'path'")
+        if ".." in a["path"].split("/") or a["path"].startswith("/"):
+            raise UiError(f"{where}: the path must stay inside the data folder")
+        if "mesh" in a:
+            out[a["path"]] = mesh_asset(a["mesh"], where)
+        elif "json" in a:
+            out[a["path"]] = a["json"]
+        else:
+            raise UiError(f"{where}: needs 'json' or 'mesh'")
+    return out
+
+
 def rect_of(node, where):
     anchor = node.get("anchor", "center")
     anchors = {"center": ([0.5, 0.5], [0.5, 0.5]), "stretch": ([0, 0], [1, 1]), "bottom-left": ([0, 0], [0, 0])}
@@ -64,15 +128,21 @@ def expand(nodes, where):
             raise UiError(f"{where}: every node needs a 'name'")
         count = n.get("repeat", 1)
         for i in range(1, count + 1):
-            copy = json.loads(json.dumps(n).replace("{i}", str(i))) if count > 1 else dict(n)
+            # "{i}" as a whole value is the number itself.
+            text = json.dumps(n).replace('"{i}"', str(i)).replace("{i}", str(i))
+            copy = json.loads(text) if count > 1 else dict(n)
             copy.pop("repeat", None)
+            spread = copy.pop("spread", None)
+            if spread is not None:
+                at = copy.get("at", [0, 0])
+                copy["at"] = [round(at[0] + (i - 1) * spread[0], 4), round(at[1] + (i - 1) * spread[1], 4)]
             out.append(copy)
     return out
 
 
 class Builder:
-    def __init__(self):
-        self.next_id = 1
+    def __init__(self, first_id=1):
+        self.next_id = first_id
         self.paths = {}
         self.pending = []
 
@@ -100,6 +170,8 @@ class Builder:
             fields = {"color": rgba(n.get("color", "#FFFFFF"), where), "raycastTarget": kind == "button"}
             if "sprite" in n:
                 fields["sprite"] = "resources/" + n["sprite"]
+            if "material" in n:
+                fields["material"] = n["material"]
             if "fill" in n:
                 fields.update({"type": "Filled", "fillMethod": "Horizontal", "fillAmount": n["fill"]})
             comps += [{"type": "CanvasRenderer"}, {"type": "Image", "fields": fields}]
@@ -121,10 +193,20 @@ class Builder:
             if not isinstance(c, dict) or "type" not in c:
                 raise UiError(f"{where}: a component needs a 'type'")
             comps.append(json.loads(json.dumps(c)))
+        if "click" in n:
+            buttons = [c for c in comps if c["type"] == "Button"]
+            if not buttons:
+                raise UiError(f"{where}: 'click' needs a button")
+            buttons[0].setdefault("events", {})["onClick"] = json.loads(json.dumps(n["click"]))
         for c in comps:
             self.pending.append((c, where))
-        obj = {"id": oid, "name": n["name"], "layer": UI_LAYER, "rect": rect_of(n, where), "components": comps,
-               "children": []}
+        if "transform" in n:
+            obj = {"id": oid, "name": n["name"], "transform": n["transform"], "components": comps, "children": []}
+        else:
+            obj = {"id": oid, "name": n["name"], "layer": UI_LAYER, "rect": rect_of(n, where), "components": comps,
+                   "children": []}
+        if "tag" in n:
+            obj["tag"] = n["tag"]
         if n.get("active", True) is False:
             obj["active"] = False
         for child in expand(n.get("children", []), where):
@@ -133,10 +215,10 @@ class Builder:
 
     def resolve(self, value, where):
         if isinstance(value, str) and value.startswith("@"):
-            target = value[1:]
+            target, _, component = value[1:].partition(":")
             if target not in self.paths:
                 raise UiError(f"{where}: reference to unknown node '{target}'")
-            return {"ref": self.paths[target]}
+            return {"ref": self.paths[target], "component": component} if component else {"ref": self.paths[target]}
         if isinstance(value, list):
             return [self.resolve(v, where) for v in value]
         if isinstance(value, dict):
@@ -145,8 +227,9 @@ class Builder:
 
     def finish(self):
         for comp, where in self.pending:
-            if "fields" in comp:
-                comp["fields"] = self.resolve(comp["fields"], f"{where}: {comp['type']}")
+            for part in ("fields", "events"):
+                if part in comp:
+                    comp[part] = self.resolve(comp[part], f"{where}: {comp['type']}")
 
 
 def build_prefab(desc):
@@ -158,6 +241,49 @@ def build_prefab(desc):
     root = b.node(expand([desc["root"]], "root")[0], "")
     b.finish()
     return {"format": 1, "root": root}
+
+
+def scene_variants(desc):
+    if "worlds" not in desc:
+        return [(desc["scene"], desc)]
+    names = desc["scene"] if isinstance(desc["scene"], list) else [desc["scene"]]
+    out = []
+    for name in names:
+        for w in desc["worlds"]:
+            text = json.dumps(dict(desc, scene=name)).replace('"{w}"', str(w)).replace("{w}", str(w))
+            variant = json.loads(text)
+            out.append((variant["scene"], variant))
+    return out
+
+
+def max_id(obj):
+    ids = [obj.get("id", 0)] + [c.get("id", 0) for c in obj.get("components", [])]
+    return max(ids + [max_id(ch) for ch in obj.get("children", [])])
+
+
+def build_scene(desc, data_dir):
+    if not isinstance(desc, dict) or desc.get("format") != 1:
+        raise UiError("the description must be an object with 'format': 1")
+    if not isinstance(desc.get("objects"), list):
+        raise UiError("a scene description needs 'objects', a list of root nodes")
+    kept = []
+    for inc in desc.get("include", []):
+        source = os.path.join(data_dir, "scenes", inc.get("scene", "") + ".scene.json")
+        try:
+            with open(source, encoding="utf-8") as f:
+                roots = json.load(f)["objects"]
+        except (OSError, ValueError, KeyError) as e:
+            raise UiError(f"include: cannot read the objects of {source}: {e}") from None
+        for name in inc.get("objects", []):
+            found = [o for o in roots if o.get("name") == name]
+            if not found:
+                raise UiError(f"include: {source} has no root object '{name}'")
+            kept.append(found[0])
+    first = max([max_id(o) for o in kept] + [0]) + 1
+    b = Builder(first)
+    objects = [b.node(n, n["name"]) for n in expand(desc["objects"], "objects")]
+    b.finish()
+    return {"format": 1, "objects": kept + objects}
 
 
 def png(width, height, pixel):
@@ -215,8 +341,16 @@ def main(argv):
         try:
             with open(source, encoding="utf-8") as f:
                 desc = json.load(f)
-            files = {os.path.join(args.data, "prefabs", desc.get("prefab", name) + ".prefab.json"):
-                     (json.dumps(build_prefab(desc), indent=1) + "\n").encode("utf-8")}
+            if isinstance(desc, dict) and "scene" in desc:
+                files = {}
+                for scene_name, scene_desc in scene_variants(desc):
+                    files[os.path.join(args.data, "scenes", scene_name + ".scene.json")] = (
+                        json.dumps(build_scene(scene_desc, args.data), indent=desc.get("indent", 1)) + "\n").encode("utf-8")
+            else:
+                files = {os.path.join(args.data, "prefabs", desc.get("prefab", name) + ".prefab.json"):
+                         (json.dumps(build_prefab(desc), indent=1) + "\n").encode("utf-8")}
+            for path, asset in build_assets(desc).items():
+                files[os.path.join(args.data, path)] = (json.dumps(asset, indent=1) + "\n").encode("utf-8")
             for sprite, data in build_sprites(desc).items():
                 files[os.path.join(args.data, "resources", sprite + ".png")] = data
         except OSError as e:

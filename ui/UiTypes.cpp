@@ -5,14 +5,25 @@
 #include "ui/HudController.h"
 #include "ui/LevelEndScreen.h"
 #include "ui/LevelInfoPanel.h"
+#include "ui/LevelCard.h"
+#include "ui/LevelCarousel.h"
 #include "ui/LevelMenuController.h"
+#include "ui/BikePaint.h"
+#include "ui/Outfits.h"
+#include "ui/WorldPanel.h"
 #include "ui/MenuNavigator.h"
 #include "ui/MotionWidgets.h"
 #include "ui/ScreenFlash.h"
 #include "ui/ScreenGroups.h"
 #include "ui/hud/HudWidgets.h"
 #include "ui/menu/CompletionCounter.h"
+#include "ui/menu/LevelButton.h"
 #include "ui/menu/MainMenu.h"
+#include "ui/menu/SceneLoadButton.h"
+#include "ui/tween/LayoutHelpers.h"
+#include "ui/tween/MenuCameraRig.h"
+#include "ui/tween/QuadGraphic.h"
+#include "ui/tween/SettingsSwitches.h"
 #include "ui/tween/PanelTween.h"
 #include "ui/tween/PanelTweenSet.h"
 #include "ui/tween/ScrollSnap.h"
@@ -77,7 +88,41 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<UIQuadEffect, engine::ui::Image>("UIQuadEffect");
 
   // Menu neighbours the widgets call.
+  // The main menu, world and level selection, settings switches, layout helpers and customisation.
   registry.Register<MainMenu>("MainMenu");
   registry.Register<MenuNavigator>("MenuNavigator");
+  registry.Register<MenuButtonHook>("MenuButtonHook");
   registry.Register<CompletionCounter>("CompletionCounter");
+  registry.Register<LevelButton>("LevelButton");
+  registry.Register<WorldProgressLabel>("WorldProgressLabel");
+  registry.Register<SceneLoadButton>("SceneLoadButton");
+  registry.Register<CarouselItemFade>("CarouselItemFade");
+  registry.Register<MenuCameraRig>("MenuCameraRig");
+  registry.Register<MenuCameraOrbit>("MenuCameraOrbit");
+  registry.Register<OptionSwitch>("OptionSwitch");
+  registry.Register<ThemedOptionSwitch>("ThemedOptionSwitch");
+  registry.Register<StoredOptionLabel>("StoredOptionLabel");
+  registry.Register<PrefToggleLabel>("PrefToggleLabel");
+  registry.Register<ThemeColorApplier>("ThemeColorApplier");
+  registry.Register<QuadGraphic, engine::ui::Graphic>("QuadGraphic");
+  registry.Register<ExclusiveEnabler>("ExclusiveEnabler");
+  registry.Register<SelectionItem>("SelectionItem");
+  registry.Register<SelectionApplier>("SelectionApplier");
+  registry.Register<NavigatorWorldButton>("NavigatorWorldButton");
+  registry.Register<OffscreenPlacer>("OffscreenPlacer");
+  registry.Register<WidthScaler>("WidthScaler");
+  registry.Register<UIParallax>("UIParallax");
+  registry.Register<BringToFront>("BringToFront");
+  registry.Register<SceneLoader>("SceneLoader");
+  registry.Register<WorldPanel>("WorldPanel");
+  registry.Register<TierColor>("TierColor");
+  registry.Register<WorldMapNode>("WorldMapNode");
+  registry.Register<LevelCarousel>("LevelCarousel");
+  registry.Register<LevelCard>("LevelCard");
+  registry.Register<LevelPopup>("LevelPopup");
+  registry.Register<VertexColorPainter>("VertexColorPainter");
+  registry.Register<PaintColorPicker>("PaintColorPicker");
+  registry.Register<ColorSwatchButton>("ColorSwatchButton");
+  registry.Register<OutfitApplier>("OutfitApplier");
+  registry.Register<OutfitSelector>("OutfitSelector");
 }

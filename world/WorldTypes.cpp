@@ -21,6 +21,9 @@
 #include "world/motion/MotionScripts.h"
 #include "world/props/DataMarkers.h"
 #include "world/props/InteractiveProps.h"
+#include "world/props/ObjectScatter.h"
+#include "world/props/ObjectUtilities.h"
+#include "world/devtools/DevelopmentTools.h"
 #include "world/zones/RunStateZones.h"
 #include "world/render/ColorPalette.h"
 #include "world/render/ImageEffects.h"
@@ -28,7 +31,10 @@
 #include "world/render/MeshTools.h"
 #include "world/render/PlanarWater.h"
 #include "world/render/ProfileShapes.h"
+#include "world/render/SceneSetup.h"
 #include "world/render/ShaderGlobals.h"
+#include "world/render/ShaderInputs.h"
+#include "world/render/Tints.h"
 #include "world/render/WaterFollower.h"
 #include "world/shadows/ShadowProjector.h"
 #include "world/shadows/ShadowProjectorManager.h"
@@ -54,7 +60,6 @@ void RegisterWorldTypes(engine::TypeRegistry& registry) {
   registry.Register<AttachToTarget>("AttachToTarget");
   registry.Register<TargetSwitchFollower>("TargetSwitchFollower");
   registry.Register<SmoothFollower>("SmoothFollower");
-  registry.Register<EmptyMarkerA>("EmptyMarkerA");
   registry.Register<BikeAudio>("BikeAudio");
   registry.Register<AmbienceAudio>("AmbienceAudio");
   registry.Register<AudioSnapshots>("AudioSnapshots");
@@ -78,6 +83,10 @@ void RegisterWorldTypes(engine::TypeRegistry& registry) {
   registry.Register<GravitySetter>("GravitySetter");
   RegisterZoneTypes(registry);
   RegisterPropTypes(registry);
+  RegisterDataMarkerTypes(registry);
+  RegisterObjectUtilityTypes(registry);
+  RegisterScatterTypes(registry);
+  RegisterDevelopmentToolTypes(registry);
   RegisterMotionTypes(registry);
   RegisterCreatureTypes(registry);
   RegisterRenderingTypes(registry);
@@ -99,6 +108,9 @@ void RegisterRenderingTypes(engine::TypeRegistry& registry) {
   registry.Register<GlobalShaderTexture>("GlobalShaderTexture");
   registry.Register<GlobalTextureSetter>("GlobalTextureSetter");
   registry.Register<ShaderKeywordHelper>("ShaderKeywordHelper");
+  RegisterTintTypes(registry);
+  RegisterShaderInputTypes(registry);
+  RegisterSceneSetupTypes(registry);
   registry.RegisterEnum<ShadowCullMode>("ShadowCullMode", {{"None", ShadowCullMode::None},
                                                            {"RendererBounds", ShadowCullMode::RendererBounds},
                                                            {"Extrusion", ShadowCullMode::Extrusion}});

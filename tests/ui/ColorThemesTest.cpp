@@ -20,13 +20,14 @@ protected:
   // The main menu with its blurred backdrop, which the switches reload.
   engine::Ref<MainMenu> MakeMenu() {
     auto menu = Rect("MainMenu")->AddComponent<MainMenu>();
+    menu->set_enabled(false);  // only its reload is used here: no views to start
     auto blur = Rect("Blur");
     blur->AddComponent<engine::ui::Canvas>();
     auto graphic = Rect("Graphic", blur)->AddComponent<engine::ui::Image>();
     graphic->set_material(engine::Object::New<engine::Material>(engine::Ref<engine::Shader>()));
-    menu->blurBackdrop = blur->AddComponent<BlurSlidePanel>();
-    menu->blurBackdrop->blurGraphic = graphic;
-    menu->blurBackdrop->panel = Rect("Side", blur)->GetComponent<engine::ui::RectTransform>();
+    menu->Backdrop = blur->AddComponent<BlurSlidePanel>();
+    menu->Backdrop->blurGraphic = graphic;
+    menu->Backdrop->panel = Rect("Side", blur)->GetComponent<engine::ui::RectTransform>();
     return menu;
   }
 };

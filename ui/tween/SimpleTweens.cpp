@@ -199,7 +199,12 @@ void IntroTweens::Reflect(engine::TypeBuilder<IntroTweens>& type) {
       .Method("TweenIn", &IntroTweens::TweenIn)
       .Method("TweenOut", &IntroTweens::TweenOut)
       .Method("ShowBackdrop", &IntroTweens::ShowBackdrop)
-      .Method("LoadMenu", &IntroTweens::LoadMenu);
+      .Method("LoadMenu", &IntroTweens::LoadMenu)
+      .Field("TweenInOnStart", &IntroTweens::TweenInOnStart);
+}
+
+void IntroTweens::Start() {
+  if (TweenInOnStart) TweenIn();
 }
 
 namespace {

@@ -86,7 +86,9 @@ public:
   engine::Ref<engine::Transform> Spinner1, Spinner2, Spinner3;
   engine::Ref<engine::ui::Image> Image1, Image2;
   engine::Ref<BlurSlidePanel> Backdrop;
+  bool TweenInOnStart = false;  // the splash scene opens with the animation
 
+  void Start() override;
   void TweenIn();
   void TweenOut();
   void ShowBackdrop();

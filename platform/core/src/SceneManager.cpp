@@ -1,5 +1,6 @@
 #include "engine/SceneManager.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -121,6 +122,12 @@ bool SceneManager::LoadScene(int buildIndex) {
 void SceneManager::LoadSceneFromJson(std::string name, nlohmann::json document) {
   const int index = ProjectSettings::Current().SceneIndex(name);
   Request(LoadRequest{std::move(name), index, std::move(document)});
+}
+
+bool SceneManager::IsSceneAvailable(std::string_view name) {
+  if (ProjectSettings::Current().SceneIndex(name) < 0 || !AssetRegistry::IsValidName(name)) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(detail::DataDirectory() / ("scenes/" + std::string(name) + ".scene.json"), ec);
 }
 
 int SceneManager::sceneCountInBuildSettings() {

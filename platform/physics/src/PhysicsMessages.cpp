@@ -18,6 +18,7 @@ struct Touch {
   ColliderNode* first = nullptr;
   ColliderNode* second = nullptr;
   bool trigger = false;
+  bool wantsContacts = false;          // some receiver of either side handles collision messages
   std::vector<ContactPoint> contacts;  // normals toward `first`
   btVector3 impulse{0, 0, 0};
 };
@@ -52,6 +53,25 @@ ReceiverObjects Receivers(Collider& c) {
     if (bodyObject && bodyObject != own) out.objects[out.count++] = bodyObject;
   }
   return out;
+}
+
+std::uint64_t MessageBit(bool trigger, Kind kind) {
+  static constexpr Message bits[2][3] = {
+      {Message::OnCollisionExit, Message::OnCollisionEnter, Message::OnCollisionStay},
+      {Message::OnTriggerExit, Message::OnTriggerEnter, Message::OnTriggerStay}};
+  return Bit(bits[trigger ? 1 : 0][static_cast<int>(kind)]);
+}
+
+constexpr std::uint64_t kCollisionMessages =
+    Bit(Message::OnCollisionEnter) | Bit(Message::OnCollisionStay) | Bit(Message::OnCollisionExit);
+
+// Whether a component of the collider's receivers overrides one of the messages: the others would only
+// run the empty base methods, so their messages (and the contact copies) are not made at all.
+bool HasReceiver(Collider& c, std::uint64_t messages) {
+  for (GameObject* go : Receivers(c))
+    for (Component* comp : go->components())
+      if ((comp->messageMask() & messages) != 0) return true;
+  return false;
 }
 
 Vector3 VelocityOf(const ColliderNode* n) {
@@ -99,6 +119,7 @@ void Call(MonoBehaviour& mb, bool trigger, Kind kind, Collider& other, Collision
 bool SendSide(const Ref<Collider>& self, const Ref<Collider>& other, bool trigger, Kind kind, const Touch* touch,
               bool selfIsFirst, std::pmr::memory_resource* pool) {
   if (!InWorld(self) || !InWorld(other)) return false;
+  if (!HasReceiver(*self.get(), MessageBit(trigger, kind))) return true;
   std::optional<Collision> col;
   if (!trigger) col = MakeCollision(self, other, touch, selfIsFirst);
   for (GameObject* go : Receivers(*self.get())) {
@@ -138,10 +159,12 @@ void PhysicsWorld::SendMessages() {
       ColliderNode* first = zeroFirst ? c0 : c1;
       ColliderNode* second = zeroFirst ? c1 : c0;
       Touch& touch = current[PairKey{first->sequence, second->sequence, trigger}];
+      if (!touch.first && !trigger)
+        touch.wantsContacts = HasReceiver(*first->collider, kCollisionMessages) || HasReceiver(*second->collider, kCollisionMessages);
       touch.first = first;
       touch.second = second;
       touch.trigger = trigger;
-      if (trigger) continue;
+      if (trigger || !touch.wantsContacts) continue;
       // Bullet's normal points from body 1 toward body 0.
       const btVector3 n = zeroFirst ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
       ContactPoint cp;

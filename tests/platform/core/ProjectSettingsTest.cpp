@@ -13,11 +13,12 @@ using json = nlohmann::json;
 
 TEST(ProjectSettingsTest, GameSettingsLoad) {
   const ProjectSettings s = ProjectSettings::LoadFile(std::filesystem::path(STUNTBIKE_DATA_DIR) / "project.json");
-  ASSERT_EQ(s.scenes.size(), 44u);
+  ASSERT_EQ(s.scenes.size(), 55u);  // the fixed scenes, the 40 levels, the ten world maps, the creatures scene
   EXPECT_EQ(s.scenes[0], "splash");
   EXPECT_EQ(s.SceneIndex("menu_main"), 1);
   EXPECT_EQ(s.SceneIndex("1-1"), 4);
   EXPECT_EQ(s.SceneIndex("5-8"), 43);
+  EXPECT_EQ(s.SceneIndex("dev_creatures"), 44) << "the development scene after the levels";
   EXPECT_EQ(s.time.fixedDeltaTime, 0.02f);
   EXPECT_EQ(s.time.maximumDeltaTime, 0.3333333f);
   for (const char* tag : {"Untagged", "MainCamera", "Player", "Ground", "ZoneB", "CrashZone", "AmbientCharacter",

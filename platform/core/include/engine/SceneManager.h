@@ -35,6 +35,8 @@ public:
   static bool LoadScene(std::string_view name);
   static bool LoadScene(int buildIndex);
   static int sceneCountInBuildSettings();
+  // In the scene list and present as a file in the data folder (a level of a world not yet built is not).
+  static bool IsSceneAvailable(std::string_view name);
   static const std::vector<DataError>& lastLoadError();
   static UnityEvent<Scene>& sceneLoaded();
 
