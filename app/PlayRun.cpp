@@ -23,9 +23,11 @@
 #include "core/PrefsBool.h"
 #include "core/ProgressReport.h"
 #include "engine/CloudPrefs.h"
+#include "engine/TMP_Text.h"
 #include "ui/HudController.h"
 #include "ui/LevelInfoPanel.h"
 #include "ui/LevelMenuController.h"
+#include "ui/MotionWidgets.h"
 #include "core/GameTexts.h"
 #include "core/PrefsBool.h"
 #include "engine/Audio.h"
@@ -79,9 +81,8 @@ struct SeenProgress {
   int tier = 0;
   int storedTier = 0;
   int medalsRevealed = 0;
-  int messages = 0;
-  int pulses = 0;
-  int shownCard = -1;
+  std::string message;
+  bool pulsing = false;
   std::vector<bool> unlocked;
 };
 
@@ -426,9 +427,10 @@ private:
       }
       seenProgress_.doneNumber[k] = number;
     }
-    if (ride_.hud && ride_.hud->messagesPosted != seenProgress_.messages) {
-      seenProgress_.messages = ride_.hud->messagesPosted;
-      Report("HUD message: " + ride_.hud->lastMessage);
+    if (ride_.hud && ride_.hud->MessageText && ride_.hud->IsMessageVisible &&
+        ride_.hud->MessageText->text() != seenProgress_.message) {
+      seenProgress_.message = ride_.hud->MessageText->text();
+      Report("HUD message: " + seenProgress_.message);
     }
     const auto stored = StoredFlags();
     for (int n = 1; n <= 9; ++n) {
@@ -469,13 +471,13 @@ private:
       }
     }
     seenProgress_.unlocked = unlocked;
-    if (ride_.menu) {
-      const int pulses = ride_.menu->nextLevelPulses + ride_.menu->lastLevelPulses;
-      if (pulses != seenProgress_.pulses) {
-        seenProgress_.pulses = pulses;
-        Report(ride_.menu->lastLevelPulses > 0 ? std::string("level complete: the next world's button pulses")
-                                                : "level complete: the next level's button pulses");
-      }
+    if (ride_.menu && ride_.menu->NextLevelPulse && ride_.menu->LastLevelPulse) {
+      const bool last = ride_.menu->LastLevelPulse->pulseSequence.IsPlaying();
+      const bool pulsing = last || ride_.menu->NextLevelPulse->pulseSequence.IsPlaying();
+      if (pulsing && !seenProgress_.pulsing)
+        Report(last ? std::string("level complete: the next world's button pulses")
+                    : "level complete: the next level's button pulses");
+      seenProgress_.pulsing = pulsing;
     }
   }
 

@@ -8,9 +8,12 @@
 
 #include "bike/CrashDetector.h"
 #include "core/GameTexts.h"
+#include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "support/CountingAllocator.h"
 #include "support/RidingLevel.h"
+#include "ui/HudController.h"
+#include "ui/LevelMenuController.h"
 #include "world/creatures/AmbientCharacter.h"
 #include "world/creatures/AmbientSpawner.h"
 #include "world/creatures/AnimalFlock.h"
@@ -149,6 +152,22 @@ BENCHMARK(BM_RideLevel_1_1_Tricks);
 // 1-1 with both sound switches on: the bike's loops, the ambience, the particles, trails and wear all run.
 void BM_RideLevel_AudioFx(benchmark::State& state) { RideLevel(state, "1-1", false, true); }
 BENCHMARK(BM_RideLevel_AudioFx);
+
+// The tricks ride of 1-1 with its HUD and in-level menu checked present: score, combo, distance and trick
+// texts refreshed every 0.066 s, the message line and the icons, the menu's views and overlays waiting.
+void BM_RideLevel_Hud(benchmark::State& state) {
+  {
+    std::optional<RidingLevel> level;
+    StartRiding(level, "1-1", true);
+    auto hud = engine::FindComponent<HudController>(texts::objects::kLevelManager);
+    if (!hud || !hud->MessageText || !hud->LevelMenu || !engine::GameObject::Find("LevelMenuCanvas")) {
+      state.SkipWithError("level 1-1 has no HUD or level menu");
+      return;
+    }
+  }
+  RideLevel(state, "1-1", true);
+}
+BENCHMARK(BM_RideLevel_Hud);
 
 // A world-1 level whose pick-ups, flocks and finish challenges are checked while it is ridden.
 void BM_RideLevel_Challenges(benchmark::State& state) { RideLevel(state, "1-3"); }

@@ -95,12 +95,14 @@ inline constexpr std::array<std::string_view, 13> kRagdollParts = {
 inline constexpr std::string_view kRagdollAttached = "RagdollAttached";
 inline constexpr std::string_view kBikeModel = "BikeModel";
 inline constexpr std::string_view kHudCanvas = "HudCanvas";
+inline constexpr std::string_view kLevelMenu = "LevelMenu";
 inline constexpr std::string_view kTrickPrompt = "TrickPrompt";
+inline constexpr std::string_view kTutorialTip = "TutorialTip";
+inline constexpr std::string_view kPhotoCamera = "PhotoCamera";
 // Children of trick surfaces and trick zones that mark the ends of their segment.
 inline constexpr std::string_view kStartMarker = "Start";
 inline constexpr std::string_view kEndMarker = "End";
 inline constexpr std::string_view kSpeedFx = "SpeedFx";
-inline constexpr std::string_view kPhotoCamera = "PhotoCamera";
 inline constexpr std::string_view kPhotoHolder = "PhotoHolder";
 inline constexpr std::string_view kPhotoRider = "PhotoRider";
 inline constexpr std::string_view kPhotoBike = "PhotoBike";
@@ -130,6 +132,8 @@ inline constexpr std::string_view kRestart = "Restart";
 
 namespace resources {
 inline constexpr std::string_view kChallengeTable = "data/challenges";
+// Unlock card pictures: the prefix before a message record's picture name.
+inline constexpr std::string_view kCardPictures = "cards/";
 inline constexpr std::array<std::string_view, 5> kMedalSprites = {
     "medals/medal_1", "medals/medal_2", "medals/medal_3", "medals/medal_4", "medals/medal_none"};
 inline constexpr std::string_view kOutfitPrefix = "outfits/";
@@ -230,6 +234,9 @@ inline constexpr std::string_view kSurfaceBadTakeOff = "TrickSurface: bad take-o
 inline constexpr std::string_view kZoneScaled = "TrickZone: scale is not 1";
 inline constexpr std::string_view kNoTrickLevels = "ComboScorer: trick has no levels";
 inline constexpr std::string_view kComboScorerMessage = "ComboScorer: message";
+inline constexpr std::string_view kNoUnlockMessage = ": no unlock message at index ";
+inline constexpr std::string_view kCardNoNextPage = "MessageCard: this card has no next page";
+inline constexpr std::string_view kCardUnsupportedPages = "MessageCard: a second page needs a picture";
 inline constexpr std::string_view kShareFileNotFound = "ShareSheet: file not found: ";
 inline constexpr std::string_view kShareNothing = "ShareSheet: nothing to share";
 inline constexpr std::string_view kPhotoNotWritten = "PhotoCapture: photo not written: ";
@@ -415,6 +422,15 @@ inline constexpr std::string_view kFinishTier2 = "Finish tier 2 to play tier 3";
 inline constexpr std::string_view kResultsBestPrefix = "Best ";
 inline constexpr std::string_view kCompletionSuffix = "%";
 }  // namespace uitexts
+
+// The HUD's texts around its numbers.
+namespace hudtexts {
+inline constexpr std::string_view kDistanceSuffix = "m";
+inline constexpr std::string_view kDistancePrefix = "";
+inline constexpr std::string_view kComboSeparator = " x";
+inline constexpr std::string_view kLevelPrefix = "Level ";
+inline constexpr std::string_view kTotalDistanceInitial = "0.0m";
+}  // namespace hudtexts
 
 namespace uiobjects {
 inline constexpr std::string_view kMainMenu = "MainMenu";

@@ -88,6 +88,7 @@ RIDE_HEIGHT = 0.5
 BIKE_ID = 100
 BASE_ID = 200
 MENU_ID = 300
+HUD_ID = 400
 CONTACT_LAYER = 16
 FLOCK_LAYER = 22
 PICKUP_ID = 3000
@@ -434,21 +435,67 @@ def bike_entry(desc):
     }
 
 
+def menu_ref(path, component):
+    return {"ref": MENU_ID, "path": path, "component": component} if path else {"ref": MENU_ID, "component": component}
+
+
+def hud_ref(path, component):
+    return {"ref": HUD_ID, "path": path, "component": component} if path else {"ref": HUD_ID, "component": component}
+
+
 def base_entry():
     player_input = {"ref": BASE_ID, "path": "LevelManager", "component": "PlayerInput"}
-    info = {"ref": MENU_ID, "path": "Info", "component": "LevelInfoPanel"}
+    info = menu_ref("Info", "LevelInfoPanel")
+    sounds = menu_ref("Sounds", "UISounds")
+    text = "TextMeshProUGUI"
     return {
         "id": BASE_ID,
         "prefab": "prefabs/level_base",
         "name": "LevelBase",
         "overrides": [
+            # The HUD's texts and controls (tools/ui/hud.json), its menus and overlays (tools/ui/level_menu.json).
             {"path": "LevelManager", "component": "HudController", "fields": {
-                "pauseMenu": {"ref": MENU_ID, "path": "Pause", "component": "PauseMenu"}}},
+                "LevelMenu": {"ref": BASE_ID, "path": "LevelMenu", "component": "LevelMenuController"},
+                "TrickPopup": hud_ref("", "TrickPopup"),
+                "ButtonsSlide": hud_ref("Buttons", "UISlideIn"),
+                "HudButton1": hud_ref("Buttons/Pause", "Button"),
+                "HudButton2": hud_ref("Buttons/Menu", "Button"),
+                "HudButton3": hud_ref("Buttons/Restart", "Button"),
+                "PauseMenu": menu_ref("Pause", "PauseMenu"),
+                "PauseBackdrop": menu_ref("Backdrop/Dim", "Image"),
+                "HintPanel": hud_ref("", "LevelHintPanel"),
+                "LevelLabel": hud_ref("LevelLabel", text),
+                "ScoreText": hud_ref("Score", text),
+                "ComboText": hud_ref("Combo", text),
+                "DistanceText": hud_ref("DistanceLabel/Distance", text),
+                "TotalDistanceText": hud_ref("TotalDistance", text),
+                "DistanceSlide": hud_ref("DistanceLabel", "UISlideIn"),
+                "DistanceBlink": hud_ref("DistanceLabel/Distance", "BlinkingText"),
+                "TrickText": hud_ref("TrickText", text),
+                "MessageText": hud_ref("Message", text),
+                "ChallengeIcon": hud_ref("ChallengeIcon", "Image"),
+                "ChallengeIconOnce": hud_ref("ChallengeIconOnce", "Image"),
+                "Sounds": sounds}},
             {"path": "LevelManager", "component": "ChallengeManager", "fields": {
-                "levelInfoPanel": info,
-                "uiSounds": {"ref": MENU_ID, "path": "Sounds", "component": "UISounds"}}},
+                "levelInfoPanel": info, "uiSounds": sounds}},
             {"path": "LevelMenu", "component": "LevelMenuController", "fields": {
-                "InfoPanel": info, "Screens": {"ref": MENU_ID, "component": "ScreenGroup"}}},
+                "MenuCanvas": menu_ref("", "Canvas"),
+                "MenuCanvasGroup": menu_ref("", "CanvasGroup"),
+                "Screens": menu_ref("", "ScreenGroup"),
+                "InfoPanel": info,
+                "ViewsCanvas": menu_ref("Views", "Canvas"),
+                "CardCanvas": menu_ref("Card", "Canvas"),
+                "PhotoCanvas": menu_ref("Photo", "Canvas"),
+                "Backdrop": menu_ref("Blur", "BlurSlidePanel"),
+                "UnlockCard": menu_ref("Card", "MessageCardAnimated"),
+                "PhotoBadge": menu_ref("PhotoBadge", "PanelTween"),
+                "NextButtonA": menu_ref("NextPanel/Next", "Button"),
+                "NextButtonB": menu_ref("MenuButtons/Next", "Button"),
+                "NextLevelPulse": menu_ref("NextPanel/Pulse", "PulseHint"),
+                "LastLevelPulse": menu_ref("NextPanel/LastPulse", "PulseHint"),
+                "PhotoSlide": menu_ref("Photo", "UISlideTween"),
+                "MenuViewCanvas": menu_ref("MenuView", "Canvas"),
+                "Sounds": sounds}},
             # The camera rig rides on the bike's follow object.
             {"path": "CameraRig", "component": "CameraYawFollow", "fields": {
                 "Target": {"ref": BIKE_ID, "path": "BikeBody/BikeFollow", "component": "Transform"}}},
@@ -461,10 +508,31 @@ def base_entry():
     }
 
 
+def clicks(path, *calls):
+    return {"path": path, "component": "Button", "events": {"onClick": [dict(c) for c in calls]}}
+
+
+def hud_entry():
+    """The heads-up display (tools/ui/hud.json); its buttons call the HUD's run flow."""
+    hud = {"ref": BASE_ID, "path": "LevelManager", "component": "HudController"}
+    return {
+        "id": HUD_ID,
+        "prefab": "prefabs/hud",
+        "name": "HudCanvas",
+        "overrides": [
+            clicks("Buttons/Pause", {"target": hud, "method": "PauseFromButton"}),
+            clicks("Buttons/Menu", {"target": hud, "method": "OpenMenu"}),
+            clicks("Buttons/Restart", {"target": hud, "method": "RestartOnce"}),
+        ],
+    }
+
+
 def menu_entry():
     """The level-menu canvas (tools/ui/level_menu.json), wired to the HUD and the challenge tracking
     of the level base; named apart from the base's own LevelMenu object."""
     hud = {"ref": BASE_ID, "path": "LevelManager", "component": "HudController"}
+    menu = {"ref": BASE_ID, "path": "LevelMenu", "component": "LevelMenuController"}
+    card = {"ref": MENU_ID, "path": "Card", "component": "MessageCardAnimated"}
     challenges = {"ref": BASE_ID, "path": "LevelManager", "component": "ChallengeManager"}
     return {
         "id": MENU_ID,
@@ -474,8 +542,22 @@ def menu_entry():
             {"path": "Info", "component": "LevelInfoPanel", "events": {
                 "onScoreCounted": [{"target": challenges, "method": "ShowRunResult"}]}},
             {"path": "Pause", "component": "FocusPause", "fields": {"hud": hud}},
-            {"path": "Pause/Resume", "component": "Button", "events": {
-                "onClick": [{"target": hud, "method": "OnFocusRegained"}]}},
+            clicks("Pause/Resume", {"target": hud, "method": "OnFocusRegained"}),
+            clicks("LevelTitle/Play", {"target": hud, "method": "Play"}),
+            clicks("PauseTitle/Resume", {"target": hud, "method": "Resume"},
+                   {"target": hud, "method": "SetGameState", "arg": 2}),
+            clicks("MenuButtons/Close", {"target": menu, "method": "HideLevelMenu"},
+                   {"target": hud, "method": "ShowHud"}, {"target": hud, "method": "SetGameState", "arg": 2}),
+            clicks("MenuButtons/Next", {"target": hud, "method": "NextLevel"}),
+            clicks("Buttons/Retry", {"target": hud, "method": "RestartFromMenu"}),
+            clicks("Buttons/Home", {"target": hud, "method": "GoHome"}),
+            clicks("NextPanel/Next", {"target": hud, "method": "NextLevel"}),
+            clicks("Views/Continue", {"target": menu, "method": "EndRun"}),
+            clicks("PhotoBadge/Open", {"target": menu, "method": "ShowPhotoPanel"}),
+            clicks("Photo/Share", {"target": menu, "method": "SharePhoto"}),
+            clicks("Photo/Close", {"target": menu, "method": "HidePhotoPanel"}),
+            clicks("Card/Controls/Next/Button", {"target": card, "method": "ShowSecondPage"}),
+            clicks("Card/Controls/Close/Button", {"target": card, "method": "Close"}),
         ],
     }
 
@@ -952,7 +1034,7 @@ def build_level_scene(desc, world):
     terrain_h = fall_height - 4.0
     length = end_z + 40.0
 
-    objects = [base_entry(), bike, menu_entry()]
+    objects = [base_entry(), bike, menu_entry(), hud_entry()]
     objects.extend(track)
     objects.extend(trick_pieces)
     objects.append({

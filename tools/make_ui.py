@@ -9,7 +9,7 @@ A description holds "prefab" (the output name), "sprites" and "root", a tree of 
   pivot       [x, y], default [0.5, 0.5]
   material    an image's material asset
   text, font  label text and font size; color: "#RRGGBB[AA]"; sprite: resource name; align: label alignment
-  alpha       canvas-group alpha of a panel; fill: fill amount of a filled image
+  alpha       canvas-group alpha of a panel; fill: fill amount of a filled image; material: an image's material
   start       [x, y, alpha] start pose of a panel tween; steps: [[x, y, alpha, duration, delay, unscaled], ...]
   components  extra components [{"type": T, "fields": {...}}]; a string "@Path/To/Node" in a field is a
               reference to that node (path from the root's children); "@" alone is the root

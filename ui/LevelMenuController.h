@@ -3,37 +3,99 @@
 #include "engine/MonoBehaviour.h"
 #include "engine/Reflection.h"
 
+namespace engine::ui {
+class CanvasGroup;
+class Selectable;
+}  // namespace engine::ui
 class BikeState;
+class BlurSlidePanel;
 class ChallengeManager;
 class LevelInfoPanel;
+class MessageCardAnimated;
+class PanelTween;
+class PulseHint;
 class ScreenGroup;
+class UISlideTween;
+class UISounds;
 
-// The in-level menu's end-of-run flow: the crash view with the run's evaluation, the end of the
-// run handed to the challenge tracking, the unlock card, the results and the next-level pulse.
+// Switches the in-level menu's screens: the level menu, pause, menu, crash view, results, unlock card and
+// photo panel, and the blurred backdrop behind them. The end of a run goes through the challenge
+// tracking, which calls back for the unlock card or the results.
 class LevelMenuController : public engine::MonoBehaviour {
 public:
+  engine::Ref<engine::Behaviour> MenuCanvas;
+  engine::Ref<engine::ui::CanvasGroup> MenuCanvasGroup;
+  engine::Ref<ScreenGroup> Screens;
   engine::Ref<ChallengeManager> Challenges;
   engine::Ref<LevelInfoPanel> InfoPanel;
-  engine::Ref<ScreenGroup> Screens;
+  engine::Ref<engine::Behaviour> ViewsCanvas;
+  engine::Ref<engine::Behaviour> CardCanvas;
+  engine::Ref<engine::Behaviour> PhotoCanvas;
+  engine::Ref<BlurSlidePanel> Backdrop;
+  engine::Ref<MessageCardAnimated> UnlockCard;
+  engine::Ref<PanelTween> PhotoBadge;
+  engine::Ref<engine::ui::Selectable> NextButtonA, NextButtonB;
+  engine::Ref<PulseHint> NextLevelPulse;
+  engine::Ref<PulseHint> LastLevelPulse;
   engine::Ref<::BikeState> BikeState;
-  int shownCard = -1;  // message index of the unlock card on screen, -1 for none
-  int resultsShown = 0;
-  int noScoreResultsShown = 0;
-  int nextLevelPulses = 0;
-  int lastLevelPulses = 0;
+  engine::Ref<UISlideTween> PhotoSlide;
+  engine::Ref<engine::Behaviour> MenuViewCanvas;
+  engine::Ref<UISounds> Sounds;
+  bool IsPhotoPanelShown = false;
 
+  // Before any Start: the HUD's level start may switch the menu canvas on at once.
   void Awake() override;
+
+  // The HUD's run flow.
+  void ShowMenuCanvas();
+  void ShowLevelMenu();
+  void HideLevelMenu();
+  void ShowPauseMenu();
+  void ShowPauseMenuFromButton();
+  void ShowMenuView();
+  void HidePauseMenu();
   void ShowCrashMenu();
-  void ShowCrashView();
-  void EndRun();
-  void SharePhoto();
+  void CloseEndScreens();
+  void CloseEndScreensKeepView();
+  void ShowBackdropBlur();
+  void HideBackdrop();
+  void PrepareNextLevel();
+  void PrepareHome();
+  void PrepareTutorialLoad();
+
+  // The challenge tracking and the cards.
   void ShowUnlockCard(int messageIndex);
-  void CloseUnlockCard();
-  void StartResults();
   void ShowResults();
   void ShowNoScoreResults();
   void PulseNextButton();
+  void StartResults();
+
+  // The scene's buttons.
+  void EndRun();
+  void FadeInMenuCanvas();
+  void HideMenuCanvas();
+  void RefreshInfoChallenges();
+  void ShowPhotoPanel();
+  void HidePhotoPanel();
+  void SharePhoto();
+
+  void ShowCrashView();
+  void DisablePhotoCanvasUnlessShown();
+  void StopPulses();
+  void DismissTutorialTipIfShown();
+
   engine::Coroutine ResultsRoutine();
+  engine::Coroutine PanelRoutineA();
+  engine::Coroutine PanelRoutineB();
+  engine::Coroutine SlideRoutine();
+  engine::Coroutine BackdropRoutine();
 
   static void Reflect(engine::TypeBuilder<LevelMenuController>& type);
+
+  // Real-time delays before the photo badge plays its out-step: after the results, after sharing.
+  static constexpr float kBadgeDelayAfterResults = 6.0f;
+  static constexpr float kBadgeDelayAfterShare = 3.0f;
+
+private:
+  void CloseEndScreensWith(bool closeViews);
 };

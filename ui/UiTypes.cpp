@@ -15,7 +15,9 @@
 #include "ui/MotionWidgets.h"
 #include "ui/ScreenFlash.h"
 #include "ui/ScreenGroups.h"
+#include "ui/SmallButtons.h"
 #include "ui/hud/HudWidgets.h"
+#include "ui/hud/MessageCards.h"
 #include "ui/menu/CompletionCounter.h"
 #include "ui/menu/LevelButton.h"
 #include "ui/menu/MainMenu.h"
@@ -28,10 +30,24 @@
 #include "ui/tween/PanelTweenSet.h"
 #include "ui/tween/ScrollSnap.h"
 #include "ui/tween/SimpleTweens.h"
+#include "ui/tutorial/HoldGauges.h"
+#include "ui/tutorial/TutorialHoldGauge.h"
 
 void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<HudController>("HudController");
   registry.Register<TutorialController>("TutorialController");
+
+  // Small buttons and scene helpers.
+  registry.Register<HoldConfirmButton>("HoldConfirmButton");
+  registry.Register<HoldFillButton>("HoldFillButton");
+  registry.Register<DelayedInteractable>("DelayedInteractable");
+  registry.Register<ButtonLockOnStart>("ButtonLockOnStart");
+  registry.Register<ButtonLocker>("ButtonLocker");
+  registry.Register<PanelSwitch>("PanelSwitch");
+  registry.Register<SceneButtons>("SceneButtons");
+  registry.Register<FindByName>("FindByName");
+  registry.Register<GameCenterLogin>("GameCenterLogin");
+  registry.Register<EmptyComponentC>("EmptyComponentC");
 
   // The tween kit of the screens.
   RegisterPanelTweenStep(registry);
@@ -125,4 +141,16 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<ColorSwatchButton>("ColorSwatchButton");
   registry.Register<OutfitApplier>("OutfitApplier");
   registry.Register<OutfitSelector>("OutfitSelector");
+
+  // Unlock cards.
+  registry.Register<MessageCardAnimated>("MessageCardAnimated");
+  registry.Register<MessageCard>("MessageCard");
+
+  // Hold gauges and the tutorial's gauge and triggers.
+  registry.Register<HoldGauge>("HoldGauge");
+  registry.Register<GaugeResetTrigger>("GaugeResetTrigger");
+  registry.Register<BehaviourToggle>("BehaviourToggle");
+  registry.Register<TutorialHoldGauge>("TutorialHoldGauge");
+  registry.Register<TutorialFinishTrigger>("TutorialFinishTrigger");
+  registry.Register<TutorialFailTrigger>("TutorialFailTrigger");
 }

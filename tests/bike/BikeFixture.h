@@ -58,6 +58,7 @@
 #include "world/props/DataMarkers.h"
 #include "world/zones/RunStateZones.h"
 #include "world/WorldTypes.h"
+#include "support/HudRig.h"
 
 // The level's challenge tracking without a level behind it: the bike's calls land, the run reset counts.
 class ChallengeTrackingDouble : public ChallengeManager {
@@ -200,17 +201,11 @@ protected:
     hud = manager->AddComponent<HudController>();
     trickAnimator = manager->AddComponent<TrickAnimator>();
     tracking = manager->AddComponent<ChallengeTrackingDouble>();
-    auto canvasGo = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>("HudCanvas");
+    hudrig::Attach(*hud);
+    hints = hud->HintPanel;
+    popup = hud->TrickPopup;
+    auto canvasGo = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>("StickCanvas");
     canvasGo->AddComponent<engine::ui::Canvas>();
-    hints = canvasGo->AddComponent<LevelHintPanel>();
-    canvasGo->SetActive(false);
-    popup = canvasGo->AddComponent<TrickPopup>();
-    for (int i = 0; i < 4; ++i) {
-      auto labelGo = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>("TrickLabel" + std::to_string(i + 1));
-      labelGo->transform().SetParent(engine::Ref<engine::Transform>(&canvasGo->transform()), false);
-      popup->labels[static_cast<std::size_t>(i)] = labelGo->AddComponent<engine::TextMeshProUGUI>();
-    }
-    canvasGo->SetActive(true);
     left = Stick(std::string(texts::objects::kStickLeft), canvasGo, true, engine::Vector3(200.0f, 200.0f, 0.0f));
     right = Stick(std::string(texts::objects::kStickRight), canvasGo, false, engine::Vector3(900.0f, 200.0f, 0.0f));
   }

@@ -67,7 +67,7 @@ TEST_F(ComboScorerTest, MultiplierAndBankingAtLanding) {
   state->Score = 10;
   Land();
   EXPECT_EQ(state->Score, 10 + 1727) << "int(1.4 x 1234)";
-  EXPECT_EQ(hud->score, state->Score);
+  EXPECT_EQ(hud->Score, state->Score);
   EXPECT_FLOAT_EQ(scorer->multiplier, 1.0f);
   EXPECT_TRUE(scorer->combo.empty());
   EXPECT_EQ(scorer->comboPoints, 0);
@@ -153,7 +153,7 @@ TEST_F(ComboScorerTest, SurfaceBonusAndContactPoints) {
   state->IsInContact = true;
   Step(1);
   EXPECT_EQ(scorer->contactPoints, 500);
-  EXPECT_EQ(hud->message, "Contact +500");
+  EXPECT_EQ(hud->MessageText->text(), "Contact +500");
   EXPECT_EQ(state->Score, 0) << "nothing banked until the contact ends";
   StepSeconds(1.0);
   state->IsInContact = false;
@@ -188,7 +188,7 @@ TEST_F(ComboScorerTest, TheResetLeavesTheStateOfAFreshLoad) {
   EXPECT_EQ(scorer->trickTime, 0.0f);
   EXPECT_EQ(state->Score, 0);
   EXPECT_TRUE(state->ZoneTrickName.empty());
-  EXPECT_EQ(hud->score, 0);
+  EXPECT_EQ(hud->Score, 0);
   StepSeconds(0.3);
   EXPECT_EQ(scorer->comboPoints, 0) << "the trick points routine was stopped";
 }

@@ -169,7 +169,7 @@ TEST_F(CrashResetControllerTest, ResetRunCallsEachStepInItsOrder) {
   Spawn<RecordingRefresher>(std::string(texts::objects::kCameraRefresher));
   auto manager = Spawn(std::string(texts::objects::kLevelManager));
   manager->AddComponent<RecordingInput>();
-  manager->AddComponent<RecordingHud>();
+  hudrig::Attach(*manager->AddComponent<RecordingHud>());
   manager->AddComponent<RecordingTrickAnimator>()->set_enabled(false);
   manager->AddComponent<RecordingChallenges>();
   for (auto name : {texts::objects::kStickLeft, texts::objects::kStickRight}) Spawn<TouchJoystick>(std::string(name));

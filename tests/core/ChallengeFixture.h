@@ -9,6 +9,7 @@
 #include "bike/BikeState.h"
 #include "bike/BikeTypes.h"
 #include "bike/ComboScorer.h"
+#include "bike/CrashDetector.h"
 #include "core/AchievementManager.h"
 #include "core/ChallengeDatabase.h"
 #include "core/ChallengeManager.h"
@@ -16,11 +17,13 @@
 #include "core/GameTexts.h"
 #include "core/PrefsBool.h"
 #include "engine/Asset.h"
+#include "engine/Audio.h"
 #include "engine/CloudPrefs.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/tween/Tween.h"
 #include "CoreFixture.h"
+#include "support/HudRig.h"
 #include "ui/ColorThemes.h"
 #include "ui/HudController.h"
 #include "ui/LevelInfoPanel.h"
@@ -67,6 +70,7 @@ protected:
     if (sceneExtras) sceneExtras();
     auto root = Spawn(std::string(texts::objects::kBikeRoot));
     state = root->AddComponent<BikeState>();
+    root->AddComponent<CrashDetector>()->set_enabled(false);  // its crash event only
     scorer = root->AddComponent<ComboScorer>();
     // Only its per-run tables: the scorer's own frame steps need the whole bike.
     scorer->set_enabled(false);
@@ -81,14 +85,11 @@ protected:
     manager->SetActive(false);
     hud = manager->AddComponent<HudController>();
     challenges = manager->AddComponent<ChallengeManager>();
-    auto canvas = engine::Object::Instantiate(engine::LoadAsset<engine::GameObject>("prefabs/level_menu"));
-    info = engine::GetComponentOf<LevelInfoPanel>(canvas->transform().Find("Info")->gameObject());
-    sounds = engine::GetComponentOf<UISounds>(canvas->transform().Find("Sounds")->gameObject());
-    menu = Spawn<LevelMenuController>("LevelMenu");
+    hudrig::Attach(*hud);
+    menu = hud->LevelMenu;
+    info = menu->InfoPanel;
+    sounds = menu->Sounds;
     menu->Challenges = challenges;
-    menu->InfoPanel = info;
-    menu->Screens = engine::GetComponentOf<ScreenGroup>(canvas);
-    menu->BikeState = state;
     challenges->levelInfoPanel = info;
     challenges->levelMenu = menu;
     challenges->uiSounds = sounds;
@@ -96,6 +97,11 @@ protected:
     Step(1);
     state->IsRunning = true;
   }
+
+  // The first challenge icon pops with its sound; the next-level pulse runs.
+  // With the effects switch on.
+  int IconPops() const { return engine::AudioRecorder::Count(engine::AudioEventKind::OneShot, "ui_challenge"); }
+  bool NextPulses() const { return menu->NextLevelPulse->pulseSequence.IsPlaying(); }
 
   // Every check's report becomes a completion at the end of the frame.
   void EndFrame() { Step(1); }

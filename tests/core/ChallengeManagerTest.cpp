@@ -31,15 +31,19 @@ TEST_F(ChallengeManagerTest, PendingCompletionsBecomeDoneAtTheEndOfTheFrameWithO
   EndFrame();
   EXPECT_TRUE(Done(1));
   EXPECT_TRUE(Done(2));
-  EXPECT_EQ(hud->lastMessage, "Challenges 1 and 2 complete");
+  EXPECT_EQ(hud->MessageText->text(), "Challenges 1 and 2 complete");
   EXPECT_EQ(sounds->delayedClicks, 1);
   EXPECT_EQ(challenges->doneNumber[0], 1);
   EXPECT_EQ(challenges->doneNumber[1], 2);
   state->Score = 30;
   challenges->CheckScore();
   EndFrame();
-  EXPECT_EQ(hud->lastMessage, "Challenge 3 complete");
-  EXPECT_EQ(hud->messagesPosted, 2) << "a done challenge reports nothing again";
+  StepSeconds(1.2);
+  EXPECT_EQ(hud->MessageText->text(), "Challenge 3 complete") << "once the line is free";
+  StepSeconds(1.0);
+  challenges->CheckScore();
+  EndFrame();
+  EXPECT_FALSE(hud->IsMessageVisible) << "a done challenge reports nothing again";
 }
 
 TEST_F(ChallengeManagerTest, AllThreeAtOnceRecordWithoutAMessage) {
@@ -49,7 +53,7 @@ TEST_F(ChallengeManagerTest, AllThreeAtOnceRecordWithoutAMessage) {
   challenges->CompleteFinishChallenges();
   EndFrame();
   EXPECT_TRUE(Done(1) && Done(2) && Done(3));
-  EXPECT_EQ(hud->messagesPosted, 0);
+  EXPECT_FALSE(hud->IsMessageVisible);
   EXPECT_EQ(sounds->delayedClicks, 1);
 }
 
@@ -59,7 +63,7 @@ TEST_F(ChallengeManagerTest, TheObstacleEndRecordsSilently) {
   Level();
   FinishRun();
   EXPECT_TRUE(Done(1));
-  EXPECT_EQ(hud->messagesPosted, 0);
+  EXPECT_FALSE(hud->IsMessageVisible);
   EXPECT_EQ(sounds->delayedClicks, 0) << "the obstacle end records silently";
 }
 
@@ -84,17 +88,18 @@ TEST_F(ChallengeManagerTest, ACrashOrAStoppedBikeDropsTheRunsUnstoredCompletions
 
 TEST_F(ChallengeManagerTest, PickUpGroupsAreCountedReArmedAtRestartAndStoredWhenComplete) {
   Persistent({"Collect 2 stars [stars]", "Reach the finish"});
+  game->EffectsSoundOn = true;
   Level({{"stars", 3}});
   auto group = FindObject("stars");
   EXPECT_EQ(challenges->collectRequired[0], 2);
   EXPECT_EQ(challenges->collectibles[0].size(), 3u);
   EXPECT_TRUE(group->transform().GetChild(2)->gameObject()->activeSelf()) << "arming shows every pick-up";
   challenges->OnCollected("stars", false, false, true);
-  EXPECT_EQ(hud->challengeIconPops, 1);
+  EXPECT_EQ(IconPops(), 1);
   challenges->ResetRun();
   EXPECT_EQ(challenges->collectedCount[0], 0) << "a restart counts again from zero";
   challenges->OnCollected("stars", false, true, true);
-  EXPECT_EQ(hud->challengeIconOncePops, 1);
+  EXPECT_TRUE(hud->IsIconOncePopped);
   state->IsCrashed = true;
   challenges->OnCollected("stars", false, false, true);
   EXPECT_EQ(challenges->collectedCount[0], 1) << "a touch after a crash is ignored";
@@ -112,6 +117,7 @@ TEST_F(ChallengeManagerTest, PickUpGroupsAreCountedReArmedAtRestartAndStoredWhen
 
 TEST_F(ChallengeManagerTest, PickUpsWaitForTheirSequenceUntilTheLanding) {
   Persistent({"Collect 2 stars doing a 360 [stars]", "Catch 1 bell while doing a <manual> [bells]"});
+  game->EffectsSoundOn = true;
   Level({{"stars", 2}, {"bells", 1}});
   challenges->OnCollected("stars", false, false, true);
   challenges->OnCollected("stars", false, false, true);
@@ -124,7 +130,7 @@ TEST_F(ChallengeManagerTest, PickUpsWaitForTheirSequenceUntilTheLanding) {
   challenges->OnCollected("stars", false, false, true);
   challenges->CheckQueuedCollects(Combo({TrickSegment(1, 0, {})}));
   EXPECT_EQ(challenges->collectedCount[0], 2);
-  EXPECT_EQ(hud->challengeIconPops, 4) << "each queued pick-up pops the icon twice";
+  EXPECT_EQ(IconPops(), 4) << "each queued pick-up pops the icon twice";
   state->IsManualHeld = true;
   challenges->OnCollected("bells", false, false, true);
   EXPECT_EQ(challenges->collectedCount[1], 1) << "a manual pick-up counts during the manual";
@@ -172,7 +178,7 @@ TEST_F(ChallengeManagerTest, ATierCompletedAtTheObstacleEndStoresItsOwnChallenge
   EXPECT_EQ(info->medalsRevealed, 3);
   EXPECT_EQ(challenges->tier, 2);
   EXPECT_EQ(CloudPrefs::GetInt("1-1.tier"), 2);
-  EXPECT_EQ(menu->nextLevelPulses, 0) << "the next tier is open: no pulse";
+  EXPECT_FALSE(NextPulses()) << "the next tier is open: no pulse";
   StepSeconds(2.5);
   EXPECT_EQ(info->shownTier, 2) << "the panel slid to tier 2";
   EXPECT_EQ(challenges->challenges[0].description, "Reach the finish");
@@ -200,15 +206,16 @@ TEST_F(ChallengeManagerTest, ATierCompletedWhileTheNextIsLockedAdvancesOnceTheCa
   challenges->ShowRunResult();
   EXPECT_EQ(CloudPrefs::GetInt("1-1.tier"), 2) << "stored as the next tier at once";
   EXPECT_EQ(challenges->tier, 1) << "but tier 1 is still played";
-  EXPECT_EQ(menu->nextLevelPulses, 1);
+  EXPECT_TRUE(NextPulses());
   menu->EndRun();
-  EXPECT_EQ(menu->shownCard, 0) << "3 completed: the tier-2 card is due";
+  EXPECT_TRUE(menu->CardCanvas->enabled()) << "3 completed: the tier-2 card is due";
+  EXPECT_EQ(menu->UnlockCard->TitleText->text(), "TIER 2 OPEN");
   EXPECT_TRUE(game->IsTierUnlocked(2));
-  menu->CloseUnlockCard();
+  menu->UnlockCard->Close();
   StepSeconds(0.4);
-  EXPECT_EQ(menu->noScoreResultsShown, 1);
+  EXPECT_FALSE(menu->CardCanvas->enabled()) << "the results follow the card";
   EXPECT_EQ(challenges->tier, 2) << "the evaluation after the card advances";
-  EXPECT_EQ(menu->nextLevelPulses, 1) << "the hint starts once per visit";
+  EXPECT_TRUE(NextPulses()) << "the hint keeps pulsing";
   StepSeconds(2.5);
   EXPECT_EQ(info->shownTier, 2);
 
@@ -245,7 +252,7 @@ TEST_F(ChallengeManagerTest, TierThreeCompletedPulsesOnceAndStoresNoFurtherTier)
   EndFrame();
   challenges->ShowRunResult();
   challenges->ShowRunResult();
-  EXPECT_EQ(menu->nextLevelPulses, 1);
+  EXPECT_TRUE(NextPulses());
   EXPECT_EQ(CloudPrefs::GetInt("1-1.tier"), 3);
 }
 

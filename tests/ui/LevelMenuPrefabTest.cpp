@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 TEST(LevelMenuTool, ShippedPrefabAndSpritesAreWhatTheToolWrites) {
   const fs::path root = fs::path(STUNTBIKE_SOURCE_DIR);
   ASSERT_EQ(std::system("python3 --version > /dev/null 2>&1"), 0) << "python3 is needed to check the UI tool's output";
-  const std::string command = "python3 " + (root / "tools" / "make_ui.py").string() + " --check level_menu";
+  const std::string command = "python3 " + (root / "tools" / "make_ui.py").string() + " --check level_menu hud";
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 

@@ -1,5 +1,8 @@
+#include "core/ChallengeDatabase.h"
+#include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/tween/Tween.h"
+#include "ui/ColorThemes.h"
 #include "ui/HudController.h"
 #include "ui/ScreenGroups.h"
 #include "ui/UiGameFixture.h"
@@ -35,7 +38,13 @@ protected:
       if (elements[k]->GetComponent<engine::ui::CanvasGroup>()->alpha() > 0.99f) out += std::to_string(k) + " ";
     return out;
   }
+  // A pause overlay of its own before the shipped HUD of level 1-1, which the focus pause calls.
   void BuildPause() {
+    auto persistent = engine::GameObject::Find("Persistent");
+    persistent->AddComponent<ChallengeDatabase>();
+    persistent->AddComponent<UIColorTheme>();
+    ASSERT_TRUE(engine::SceneManager::LoadScene("1-1"));
+    Step(2);
     auto go = Rect("Pause");
     go->AddComponent<engine::ui::Canvas>();
     go->AddComponent<engine::ui::CanvasGroup>();
@@ -44,9 +53,9 @@ protected:
     pause->ringFill = Rect("Ring", go)->AddComponent<engine::ui::Image>();
     pause->buttons = {engine::Ref<engine::Transform>(&Rect("Resume", go)->transform())};
     pause->panelTween = Element(0, go);
-    hud = Rect("Hud")->AddComponent<HudController>();
-    hud->pauseMenu = pause;
-    focus = hud->gameObject()->AddComponent<FocusPause>();
+    hud = Find<HudController>("LevelBase/LevelManager");
+    hud->PauseMenu = pause;
+    focus = go->AddComponent<FocusPause>();
     focus->hud = hud;
   }
   bool OverlayShown() const { return pause->canvas->enabled(); }

@@ -18,7 +18,8 @@ TEST(ProjectSettingsTest, GameSettingsLoad) {
   EXPECT_EQ(s.SceneIndex("menu_main"), 1);
   EXPECT_EQ(s.SceneIndex("1-1"), 4);
   EXPECT_EQ(s.SceneIndex("5-8"), 43);
-  EXPECT_EQ(s.SceneIndex("dev_creatures"), 44) << "the development scene after the levels";
+  EXPECT_EQ(s.SceneIndex("world_1"), 44) << "the world maps after the levels";
+  EXPECT_EQ(s.SceneIndex("dev_creatures"), 54) << "the development scene last";
   EXPECT_EQ(s.time.fixedDeltaTime, 0.02f);
   EXPECT_EQ(s.time.maximumDeltaTime, 0.3333333f);
   for (const char* tag : {"Untagged", "MainCamera", "Player", "Ground", "ZoneB", "CrashZone", "AmbientCharacter",
