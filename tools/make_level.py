@@ -1088,7 +1088,7 @@ DIRECTIONS = {"right": (1, 0), "left": (-1, 0), "up": (0, 1), "down": (0, -1)}
 TRICK_SECTORS = {"tailwhip": 0, "can can": 1, "superman": 2, "tabletop": 3, "barspin": 4, "turndown": 5,
                  "toboggan": 6, "hands free": 7}
 END_BUTTON = "LevelBase/LevelMenu/EndRunButton"
-CARD_CLOSE = "LevelBase/LevelMenu/CardCloseButton"
+CARD_CLOSE = "LevelMenuCanvas/Card/Controls/Close/Button"
 
 
 def frame_of(step, key, where):

@@ -158,18 +158,18 @@ TEST_F(SmallButtonsTest, TheSignInAsksOnlyForAPlayerNotSignedIn) {
 // The scene buttons set the level after asking for the load, which happens at the end of the frame;
 // the two fixed scenes have no scene files in this build yet: each failed load is reported and the scene stays.
 TEST_F(SmallButtonsTest, SceneButtonsAskForTheirSceneAndChooseTheFirstLevel) {
-  auto buttons = Spawn("Buttons")->AddComponent<SceneButtons>();
   game->CurrentWorld = 3;
   game->CurrentLevel = 5;
-  ExpectErrors(4);
-  buttons->LoadSceneBFirstLevel();
+  Spawn("Buttons")->AddComponent<SceneButtons>()->LoadSceneBFirstLevel();
   EXPECT_EQ(game->CurrentWorld, 1);
   EXPECT_EQ(game->CurrentLevel, 1);
-  game->CurrentLevel = 5;
   Step(1);
-  buttons->LoadSceneC();
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "menu_hub");
+  game->CurrentLevel = 5;
+  Spawn("Buttons")->AddComponent<SceneButtons>()->LoadSceneC();
   EXPECT_EQ(game->CurrentLevel, 1);
   Step(1);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "menu_extra");
 }
 
 }  // namespace

@@ -276,7 +276,8 @@ TEST_F(HudTest, NextLevelLoadsTheNextLevelOnItsMenuAndTheLastLevelStays) {
 // Home leaves for the main menu after a second of real time, paused or not; this build has no main
 // menu yet, which the load reports by name while the level stays.
 TEST_F(HudTest, HomeAsksForTheMainMenuAfterASecondEvenWhilePaused) {
-  ExpectErrors(2);
+  // The menu that opens finds none of its world records in this rig's game manager.
+  ExpectErrors(5);
   hud->Pause();
   Find<engine::ui::Button>("LevelMenuCanvas/Buttons/Home")->onClick.Invoke();
   EXPECT_TRUE(game->ReturnToLevelMenu);
@@ -284,7 +285,7 @@ TEST_F(HudTest, HomeAsksForTheMainMenuAfterASecondEvenWhilePaused) {
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
   StepSeconds(0.2);
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
-  EXPECT_EQ(Scene(), "1-1");
+  EXPECT_EQ(Scene(), "menu_main");
 }
 
 TEST_F(HudTest, TheTutorialLoadsOpenTheirLevelToRide) {
