@@ -123,11 +123,40 @@ TEST_F(PlayRunTest, ShippedTricksScriptBanksItsTricks) {
   EXPECT_NE(text.find("score " + std::to_string(r.score) + "\n"), std::string::npos) << "the final line carries the banked score";
 }
 
+// An air trick whose animation has finished before the wheels touch down is landed, not crashed: the
+// trick is safe once its clip ends, and still a crash when the landing comes first.
+TEST_F(PlayRunTest, AnAirTrickFinishedBeforeTheLandingIsLanded) {
+  const std::string start =
+      "{\"frame\": 20, \"touch\": 0, \"phase\": \"began\", \"x\": 1800, \"y\": 500}\n"
+      "{\"frame\": 24, \"touch\": 0, \"phase\": \"ended\", \"x\": 1800, \"y\": 500}\n";
+  struct Case {
+    int stickFrame;  // the left stick points left then (a barspin); the first landing comes at frame 273
+    bool crashes;
+  } cases[] = {{229, false}, {255, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stickFrame);
+    const std::string f = std::to_string(c.stickFrame);
+    options.script = Write("barspin.jsonl", start +
+                               "{\"frame\": " + f + ", \"touch\": 1, \"phase\": \"began\", \"x\": 300, \"y\": 500}\n"
+                               "{\"frame\": " + std::to_string(c.stickFrame + 1) +
+                               ", \"touch\": 1, \"phase\": \"moved\", \"x\": 100, \"y\": 500}\n"
+                               "{\"frame\": " + std::to_string(c.stickFrame + 8) +
+                               ", \"touch\": 1, \"phase\": \"ended\", \"x\": 100, \"y\": 500}\n");
+    options.frames = 300;
+    std::ostringstream run;
+    const PlayResult r = PlayLevel(options, run);
+    ASSERT_EQ(r.exitCode, 0) << run.str();
+    EXPECT_NE(run.str().find("trick: \"BARSPIN\""), std::string::npos) << run.str();
+    EXPECT_EQ(r.crashes, c.crashes ? 1 : 0) << run.str();
+    EXPECT_EQ(r.landings, 1) << run.str();
+  }
+}
+
 // Level 1-8 carries a trick zone ("bowl") and a trick surface ("rail") whose stored references are the plain
 // ride's take-offs: both take the jump, and neither crashes the bike at the landing.
 TEST_F(PlayRunTest, TheTrickZoneAndSurfaceOfLevel1_8TakeThePlainRidesJumps) {
   options.level = "1-8";
-  options.frames = 1000;
+  options.frames = 1600;  // past the level's fourth jump and its obstacle
   const PlayResult r = PlayLevel(options, out);
   ASSERT_EQ(r.exitCode, 0) << out.str();
   EXPECT_TRUE(r.reachedObstacle) << out.str();
@@ -216,7 +245,8 @@ TEST_F(PlayRunTest, FlocksOfWorldOneTakeFlightWhereTheTrackPassesThem) {
         "challenge 3 completed: type 15 (flocks), \"Scare 2 flocks\"",
         "flock Flock2 takes flight at (0.00, -1.48, 85.00) (4 animals run off), flocks scared this run: 2"},
        {}},
-      {"1-6", {"flock Flock1 takes flight", "flock Flock2 takes flight", "flock Flock2 settles back"}, {}},
+      // 1-6's second herd grazes beside the track: only a rider who steers over to it scares it.
+      {"1-6", {"flock Flock1 takes flight", "flock Flock1 settles back"}, {"flock Flock2 takes flight"}},
       {"1-8", {"flock Flock2 takes flight", "challenge 3 completed: type 15 (flocks), \"Scare 2 flocks\""}, {}},
   };
   for (const Case& c : cases) {
@@ -245,8 +275,8 @@ TEST_F(PlayRunTest, CompletionsAreStoredAtTheEndOfTheRunAndSurviveANewProcess) {
   options.script = Write("finish.jsonl",
                          "{\"frame\": 20, \"touch\": 0, \"phase\": \"began\", \"x\": 1800, \"y\": 500}\n"
                          "{\"frame\": 24, \"touch\": 0, \"phase\": \"ended\", \"x\": 1800, \"y\": 500}\n"
-                         "{\"frame\": 800, \"ui\": \"click\", \"object\": \"LevelBase/LevelMenu/EndRunButton\"}\n");
-  options.frames = 860;
+                         "{\"frame\": 1400, \"ui\": \"click\", \"object\": \"LevelBase/LevelMenu/EndRunButton\"}\n");
+  options.frames = 1460;
   const PlayResult first = PlayLevel(options, out);
   ASSERT_EQ(first.exitCode, 0) << out.str();
   EXPECT_EQ(first.completions, (std::vector<std::string>{"3 15", "1 7"})) << out.str();

@@ -21,8 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 namespace keys = texts::cloudkeys;
 
-// The world-1 levels whose tier-1 script ships; the others' tiers still need pieces the levels lack.
-const char* const kShippedTierOne[] = {"1-1", "1-3", "1-7"};
+// The levels whose tier scripts ship, with how many tiers they complete (tier 1 up to that one).
+struct ShippedTiers {
+  const char* level;
+  int tiers;
+};
+const ShippedTiers kShipped[] = {{"1-1", 3}, {"1-2", 3}, {"1-3", 3}, {"1-4", 3}, {"1-5", 3}, {"1-6", 3}, {"1-7", 3}, {"1-8", 3}};
 
 fs::path ScriptPath(const std::string& name) { return fs::path(STUNTBIKE_DATA_DIR) / "scripts" / name; }
 std::string Completion(const std::string& level, int n) { return level + "-" + std::to_string(n); }
@@ -30,8 +34,9 @@ std::string TierKey(const std::string& level) { return level + std::string(keys:
 
 class TierScriptTest : public TempFolderTest {
 protected:
-  PlayResult Play(const std::string& level, const std::string& script) {
+  PlayResult Play(const std::string& level, const std::string& script, bool unlockAll = false) {
     PlayOptions options;
+    options.unlockAll = unlockAll;
     options.dataDir = STUNTBIKE_DATA_DIR;
     options.userDir = dir / "user";
     options.level = level;
@@ -51,24 +56,30 @@ protected:
   }
 };
 
-class TierOneScriptTest : public TierScriptTest, public ::testing::WithParamInterface<const char*> {};
+class LevelTierScriptsTest : public TierScriptTest, public ::testing::WithParamInterface<ShippedTiers> {};
 
-TEST_P(TierOneScriptTest, CompletesItsLevelsFirstTierFromAFreshStore) {
-  const std::string level = GetParam();
-  const PlayResult r = Play(level, level + "-tier1.jsonl");
-  ASSERT_EQ(r.exitCode, 0) << out.str();
-  auto stored = Stored();
-  for (int n = 1; n <= 9; ++n) EXPECT_EQ(stored[Completion(level, n)], n <= 3 ? 1 : 0) << n << "\n" << out.str();
-  EXPECT_EQ(stored[TierKey(level)], 2) << out.str();
-  EXPECT_NE(out.str().find("medals of tier 1: 1 2 3"), std::string::npos) << out.str();
+// Tier 1 from a fresh store; each later tier on the store the earlier ones left, with every tier and
+// ability open as a player who has come that far would have them.
+TEST_P(LevelTierScriptsTest, EachTierCompletesItsThreeChallengesOnTheStoreTheEarlierTiersLeft) {
+  const std::string level = GetParam().level;
+  for (int tier = 1; tier <= GetParam().tiers; ++tier) {
+    const std::string script = level + "-tier" + std::to_string(tier) + ".jsonl";
+    const PlayResult r = Play(level, script, tier > 1);
+    ASSERT_EQ(r.exitCode, 0) << out.str();
+    auto stored = Stored();
+    for (int n = 1; n <= 9; ++n)
+      EXPECT_EQ(stored[Completion(level, n)], n <= tier * 3 ? 1 : 0) << script << " challenge " << n << "\n" << out.str();
+    EXPECT_EQ(stored[TierKey(level)], std::min(tier + 1, 3)) << script << "\n" << out.str();
+    const std::string medals = "medals of tier " + std::to_string(tier) + ": 1 2 3";
+    EXPECT_NE(out.str().find(medals), std::string::npos) << script << "\n" << out.str();
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(WorldOne, TierOneScriptTest, ::testing::ValuesIn(kShippedTierOne),
-                         [](const auto& info) {
-                           std::string name = std::string("Level") + info.param;
-                           name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelTierScriptsTest, ::testing::ValuesIn(kShipped), [](const auto& info) {
+  std::string name = std::string("Level") + info.param.level;
+  name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+  return name;
+});
 
 // Every tier script in data/scripts is one the tests ride: the whole-game test rides a level's tier
 // scripts in turn while they go on, so each names a level and a tier whose lower tiers ship too.
@@ -94,8 +105,9 @@ TEST(TierScriptList, EveryShippedTierScriptIsRidden) {
 // The shipped tier-1 scripts in turn on one store, each in a new engine: every completion stays stored.
 TEST_F(TierScriptTest, PlayedInTurnOnOneStoreTheyLoseNothing) {
   std::map<std::string, int> before;
-  for (const char* level : kShippedTierOne) {
-    const PlayResult last = Play(level, std::string(level) + "-tier1.jsonl");
+  for (const ShippedTiers& shipped : kShipped) {
+    const std::string level = shipped.level;
+    const PlayResult last = Play(level, level + "-tier1.jsonl");
     ASSERT_EQ(last.exitCode, 0) << out.str();
     const auto now = Stored();
     for (const auto& [key, value] : before) {
@@ -104,8 +116,8 @@ TEST_F(TierScriptTest, PlayedInTurnOnOneStoreTheyLoseNothing) {
     }
     before = now;
   }
-  for (const char* level : kShippedTierOne)
-    for (int n = 1; n <= 3; ++n) EXPECT_EQ(before[Completion(level, n)], 1) << level << " " << n;
+  for (const ShippedTiers& shipped : kShipped)
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(before[Completion(shipped.level, n)], 1) << shipped.level << " " << n;
 }
 
 }  // namespace

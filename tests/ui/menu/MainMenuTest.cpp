@@ -145,11 +145,11 @@ TEST_F(MainMenuTest, ALevelStartedByItsKeyReturnsToWhereItWasOpened) {
 
 // A level of a world whose scenes are not built yet: a clear error, and the menu stays usable.
 TEST_F(MainMenuTest, ALevelWithoutItsSceneIsNotStarted) {
+  if (engine::SceneManager::IsSceneAvailable("5-8")) GTEST_SKIP() << "world 5 has its scenes";
   ExpectErrors(1);
   menu->SelectWorld(5);
   menu->OpenLevelInfo(8);
   StepSeconds(0.4);
-  if (engine::SceneManager::IsSceneAvailable("5-8")) GTEST_SKIP() << "world 5 has its scenes";
   menu->StartLevel();
   EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "level scene missing: 5-8"));
   EXPECT_FALSE(menu->IsLoading);
