@@ -813,15 +813,24 @@ def tutorial_entries(desc, profile):
                            {"type": "CinemachineComposer", "fields": {"m_ScreenX": 0.5, "m_ScreenY": 0.5}},
                            {"type": "VirtualCameraTargets", "fields": {"LookAtName": "BikeFollow", "FollowName": "BikeFollow"}}],
             "children": []})
-    objects.append({"id": guide_id, "name": "TutorialGuide", "components": [], "children": points})
+    guide = {"id": guide_id, "name": "TutorialGuide", "components": [], "children": points}
+    marker = None
     if "marker" in tut:
         m = tut["marker"]
         w = f"{where}: marker"
         at = number(m, "at", w)
         marker_id = ids.take()
-        objects.append({"id": marker_id, "name": "StartMarker",
-                        "transform": {"position": vec(number(m, "x", w, 3.0), track_height(profile, at, w) + 1.0, at)},
-                        "components": [], "children": [visual(marker_id + 5000, (0.4, 2.0, 0.4), "obstacle", False)]})
+        position = (number(m, "x", w, 3.0), track_height(profile, at, w) + 1.0, at)
+        marker = {"id": marker_id, "name": "StartMarker", "transform": {"position": vec(*position)},
+                  "components": [], "children": [visual(marker_id + 5000, (0.4, 2.0, 0.4), "obstacle", False)]}
+    if level == 2 and marker:
+        # A returning player's start switches the marker off, and the second level's lesson with it.
+        guide["transform"] = {"position": vec(*(-c for c in position))}
+        marker["children"].append(guide)
+    else:
+        objects.append(guide)
+    if marker:
+        objects.append(marker)
     objects.insert(0, {
         "id": TUTORIAL_ID,
         "prefab": "prefabs/tutorial",
