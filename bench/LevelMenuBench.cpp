@@ -33,6 +33,7 @@ public:
     options.loadFirstScene = true;
     engine_ = engine::StartEngine(std::move(options), GameModules());
     engine_->Start("splash");
+    engine::RenderLog::SetEnabled(false);  // as the game runs: no record of every draw
     engine_->RunFrame(kDt);
     engine::SceneManager::LoadScene("1-1");
     for (int i = 0; i < 3; ++i) engine_->RunFrame(kDt);
