@@ -1,4 +1,5 @@
 #include <memory>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -22,50 +23,66 @@
 
 namespace {
 
-// Level 1-1 with its level-menu canvas built and shown, one panel swinging without end.
-class MenuLevel {
+// The game from its first scene, as the player starts it, moved on to one scene.
+class GameScene {
 public:
-  MenuLevel() {
+  explicit GameScene(const char* scene) {
     engine::Engine::Options options = BenchEngineOptions();
     options.settings.reset();
     options.dataDir = STUNTBIKE_DATA_DIR;
     options.randomSeed = 1;
     options.loadFirstScene = true;
     engine_ = engine::StartEngine(std::move(options), GameModules());
-    engine_->Start("splash");
     engine::RenderLog::SetEnabled(false);  // as the game runs: no record of every draw
+    engine_->Start("splash");
     engine_->RunFrame(kDt);
-    engine::SceneManager::LoadScene("1-1");
+    engine::SceneManager::LoadScene(scene);
     for (int i = 0; i < 3; ++i) engine_->RunFrame(kDt);
-    if (engine::SceneManager::GetActiveScene().name() != "1-1") throw engine::EngineError("level 1-1 did not load");
-    auto menu = engine::GameObject::Find("LevelMenuCanvas");
-    auto info = engine::GameObject::Find("LevelMenuCanvas/Info");
-    info->GetComponent<LevelInfoPanel>()->Show(1, 1);
-    menu->GetComponent<ScreenGroup>()->ShowLevelMenuView();
-    for (int i = 0; i < 60; ++i) engine_->RunFrame(kDt);
-    auto& rect = static_cast<engine::ui::RectTransform&>(engine::GameObject::Find("LevelMenuCanvas/TopBar")->transform());
-    engine::tween::DOAnchorPosX(rect, 40.0f, 0.5f).SetLoops(-1, engine::tween::LoopType::Yoyo).SetUpdate(true);
-    for (int i = 0; i < 10; ++i) engine_->RunFrame(kDt);
+    if (engine::SceneManager::GetActiveScene().name() != scene)
+      throw engine::EngineError(std::string("scene ") + scene + " did not load");
   }
-  ~MenuLevel() { engine::Debug::SetStderrEnabled(true); }
+  ~GameScene() { engine::Debug::SetStderrEnabled(true); }
 
   void Frame() { engine_->RunFrame(kDt); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
   static constexpr double kDt = 1.0 / 60.0;
 
 private:
   std::unique_ptr<engine::Engine> engine_;
 };
 
-void BM_LevelMenuFrame(benchmark::State& state) {
-  MenuLevel level;
+// Level 1-1 with its level-menu canvas built and shown, one panel swinging without end.
+class MenuLevel : public GameScene {
+public:
+  MenuLevel() : GameScene("1-1") {
+    auto menu = engine::GameObject::Find("LevelMenuCanvas");
+    auto info = engine::GameObject::Find("LevelMenuCanvas/Info");
+    info->GetComponent<LevelInfoPanel>()->Show(1, 1);
+    menu->GetComponent<ScreenGroup>()->ShowLevelMenuView();
+    Frames(60);
+    auto& rect = static_cast<engine::ui::RectTransform&>(engine::GameObject::Find("LevelMenuCanvas/TopBar")->transform());
+    engine::tween::DOAnchorPosX(rect, 40.0f, 0.5f).SetLoops(-1, engine::tween::LoopType::Yoyo).SetUpdate(true);
+    Frames(10);
+  }
+};
+
+// Runs one frame per iteration and reports the heap allocations per frame.
+void FramesCountingAllocations(benchmark::State& state, GameScene& scene) {
   long long allocations = 0, frames = 0;
   for (auto _ : state) {
     const long long before = HeapAllocations();
-    level.Frame();
+    scene.Frame();
     allocations += HeapAllocations() - before;
     ++frames;
   }
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+
+void BM_LevelMenuFrame(benchmark::State& state) {
+  MenuLevel level;
+  FramesCountingAllocations(state, level);
 }
 BENCHMARK(BM_LevelMenuFrame);
 
@@ -87,47 +104,21 @@ BENCHMARK(BM_LevelMenuPointer);
 
 // The main menu from the splash, with every one of its six views switched on and the level list and
 // level info filled, left to settle: the world strip's snap list, fades and counters keep running.
-class MainMenuScene {
+class MainMenuScene : public GameScene {
 public:
-  MainMenuScene() {
-    engine::Engine::Options options = BenchEngineOptions();
-    options.settings.reset();
-    options.dataDir = STUNTBIKE_DATA_DIR;
-    options.randomSeed = 1;
-    options.loadFirstScene = true;
-    engine_ = engine::StartEngine(std::move(options), GameModules());
-    engine::RenderLog::SetEnabled(false);  // as the game runs: no record of every draw
-    engine_->Start("splash");
-    engine_->RunFrame(kDt);
-    engine::SceneManager::LoadScene("menu_main");
-    for (int i = 0; i < 3; ++i) engine_->RunFrame(kDt);
-    if (engine::SceneManager::GetActiveScene().name() != "menu_main") throw engine::EngineError("the main menu did not load");
+  MainMenuScene() : GameScene("menu_main") {
     auto menu = engine::GameObject::Find("MainMenu")->GetComponent<MainMenu>();
     menu->SelectWorld(1);
     menu->OpenLevelInfo(1);
-    for (int i = 0; i < 240; ++i) engine_->RunFrame(kDt);
+    Frames(240);
     for (int n = 1; n <= 6; ++n) menu->Views->View(n)->set_enabled(true);
-    for (int i = 0; i < 10; ++i) engine_->RunFrame(kDt);
+    Frames(10);
   }
-  ~MainMenuScene() { engine::Debug::SetStderrEnabled(true); }
-
-  void Frame() { engine_->RunFrame(kDt); }
-  static constexpr double kDt = 1.0 / 60.0;
-
-private:
-  std::unique_ptr<engine::Engine> engine_;
 };
 
 void BM_MainMenuFrame(benchmark::State& state) {
   MainMenuScene menu;
-  long long allocations = 0, frames = 0;
-  for (auto _ : state) {
-    const long long before = HeapAllocations();
-    menu.Frame();
-    allocations += HeapAllocations() - before;
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  FramesCountingAllocations(state, menu);
 }
 BENCHMARK(BM_MainMenuFrame);
 
