@@ -69,7 +69,8 @@ std::vector<Message> UnlockMessages() {
     }
     for (const json& child : object.value("children", json::array())) walk(child);
   };
-  for (const json& object : ReadJson(kData / "scenes" / "splash.scene.json")["objects"]) walk(object);
+  const json splash = ReadJson(kData / "scenes" / "splash.scene.json");  // kept: the loop reads into it
+  for (const json& object : splash["objects"]) walk(object);
   return out;
 }
 
