@@ -23,3 +23,14 @@ def put(tool, target, content, source, check):
         f.write(data)
     os.replace(tmp, target)
     return True
+
+
+def put_all(tool, root, outputs, render, source, check):
+    """Puts every output (a path under root -> a document) through put; returns the tool's exit status."""
+    status = 0
+    for rel, doc in sorted(outputs.items()):
+        if not put(tool, os.path.join(root, rel), render(doc), source, check):
+            status = 1
+    if not check:
+        print(f"wrote {len(outputs)} files under {root}")
+    return status

@@ -239,13 +239,7 @@ def main(argv):
     except DescriptionError as e:
         print(f"make_creatures: {args.description}: {e}", file=sys.stderr)
         return 2
-    status = 0
-    for rel, doc in sorted(files.items()):
-        if not generated.put("make_creatures", os.path.join(args.data, rel), render(doc), args.description, args.check):
-            status = 1
-    if not args.check:
-        print(f"wrote {len(files)} files under {args.data}")
-    return status
+    return generated.put_all("make_creatures", args.data, files, render, args.description, args.check)
 
 
 if __name__ == "__main__":

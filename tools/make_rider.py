@@ -361,13 +361,7 @@ def main(argv):
     except RiderError as e:
         print(f"make_rider: {args.source}: {e}", file=sys.stderr)
         return 2
-    status = 0
-    for rel, doc in sorted(outputs.items()):
-        if not generated.put("make_rider", os.path.join(args.out, rel), render(doc), args.source, args.check):
-            status = 1
-    if not args.check:
-        print(f"wrote {len(outputs)} files under {args.out}")
-    return status
+    return generated.put_all("make_rider", args.out, outputs, render, args.source, args.check)
 
 
 if __name__ == "__main__":
